@@ -1,0 +1,101 @@
+// hanscribe: Chinese text to Hanyu Pinyin.
+//
+// The library is plain functions over read-only, compiled-in tables: nothing is built at start-up,
+// and every conversion may run on several threads at once.
+#ifndef HANSCRIBE_H
+#define HANSCRIBE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pinyin_dict.h"
+
+namespace hanscribe {
+
+struct Args;
+
+// Asked for the readings of a code point that the dictionary does not hold.
+using FallbackFunc = std::function<std::vector<std::string>(std::int32_t, Args)>;
+
+// The conversion options.
+struct Args {
+  std::int64_t Style;     // one of the style codes below
+  bool Heteronym;         // all readings of each character, or only the first
+  std::string Separator;  // carried for callers; no conversion reads it
+  FallbackFunc Fallback;  // empty: use the package default at the time of each call
+};
+
+// Style codes. Codes outside 0 to 9 render like Tone.
+inline constexpr std::int64_t Normal = 0;       // zhao
+inline constexpr std::int64_t Tone = 1;         // zhào
+inline constexpr std::int64_t Tone2 = 2;        // zha4o
+inline constexpr std::int64_t Initials = 3;     // zh
+inline constexpr std::int64_t FirstLetter = 4;  // z
+inline constexpr std::int64_t Finals = 5;       // ao
+inline constexpr std::int64_t FinalsTone = 6;   // ào
+inline constexpr std::int64_t FinalsTone2 = 7;  // a4o
+inline constexpr std::int64_t Tone3 = 8;        // zhao4
+inline constexpr std::int64_t FinalsTone3 = 9;  // ao4
+
+inline constexpr std::int64_t NORMAL = Normal;
+inline constexpr std::int64_t TONE = Tone;
+inline constexpr std::int64_t TONE2 = Tone2;
+inline constexpr std::int64_t INITIALS = Initials;
+inline constexpr std::int64_t FIRST_LETTER = FirstLetter;
+inline constexpr std::int64_t FINALS = Finals;
+inline constexpr std::int64_t FINALS_TONE = FinalsTone;
+inline constexpr std::int64_t FINALS_TONE2 = FinalsTone2;
+
+// Package defaults, copied by NewArgs. Set them, if at all, before converting.
+extern std::int64_t Style;       // Normal
+extern bool Heteronym;           // false
+extern std::string Separator;    // "-"
+extern FallbackFunc Fallback;    // returns an empty list
+
+// An Args holding copies of the four package defaults as they stand now.
+Args NewArgs();
+
+// The readings of code point r in style a.Style: the first only, or all of them when a.Heteronym.
+std::vector<std::string> SinglePinyin(std::int32_t r, Args a);
+
+// One reading list for each code point of s that has readings, in text order.
+std::vector<std::vector<std::string>> Pinyin(std::string_view s, Args a);
+
+// Called with a code point of the text and its rendered readings (never empty). The views are
+// valid only during the call.
+using ReadingsVisitor = std::function<void(std::int32_t r, std::span<const std::string_view> readings)>;
+
+// Pinyin without the nested vectors: visits the code points of s that have readings, in text order.
+// No allocation per character for code points the dictionary holds.
+void ForEachPinyin(std::string_view s, const Args& a, const ReadingsVisitor& visit);
+
+// Converts a text that arrives in pieces into the line the command-line tool prints: the readings of
+// each code point joined by ",", each list followed by " ". The pieces are one text: a UTF-8 sequence
+// cut between two pieces decodes as one character.
+class Transcriber {
+ public:
+  explicit Transcriber(const Args& a);
+
+  // Converts the next piece, appending to out. A sequence cut at its end waits for the next piece.
+  void Feed(std::string_view piece, std::string& out);
+  // Ends the text: the bytes still waiting are decoded as the end of the text (invalid ones each
+  // give U+FFFD).
+  void Finish(std::string& out);
+  // Whether any code point had readings so far.
+  bool WroteAny() const { return wroteAny_; }
+
+ private:
+  Args args_;
+  bool wroteAny_ = false;
+  char pending_[4] = {};
+  std::size_t pendingSize_ = 0;
+};
+
+}  // namespace hanscribe
+
+#endif  // HANSCRIBE_H

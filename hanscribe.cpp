@@ -338,6 +338,7 @@ void Transcriber::Feed(std::string_view piece, std::string& out) {
     piece.remove_prefix(1);
     decodeHeldBytes(pending_, pendingSize_, conversion, write, false);
   }
+  if (piece.empty()) return;
   const std::size_t tail = incompleteTailLength(piece);
   conversion.visitText(piece.substr(0, piece.size() - tail), write);
   piece.substr(piece.size() - tail).copy(pending_, tail);

@@ -1,0 +1,194 @@
+// Pinyin, SinglePinyin, NewArgs and the package defaults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hanscribe.h"
+
+namespace hanscribe {
+namespace {
+
+using Lists = std::vector<std::vector<std::string>>;
+using List = std::vector<std::string>;
+
+Args argsWith(std::int64_t style, bool heteronym) {
+  Args a = NewArgs();
+  a.Style = style;
+  a.Heteronym = heteronym;
+  return a;
+}
+
+// Restores the package defaults that a test changes.
+class DefaultsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Style = Normal;
+    Heteronym = false;
+    Separator = "-";
+    Fallback = saved_;
+  }
+  FallbackFunc saved_ = Fallback;
+};
+
+TEST(NewArgs, CopiesTheStartDefaults) {
+  const Args a = NewArgs();
+  EXPECT_EQ(a.Style, Normal);
+  EXPECT_FALSE(a.Heteronym);
+  EXPECT_EQ(a.Separator, "-");
+  ASSERT_TRUE(a.Fallback);
+  EXPECT_TRUE(a.Fallback(0x4E2D, a).empty());
+}
+
+TEST(StyleCodes, HaveTheirValuesAndAliases) {
+  EXPECT_EQ((std::vector<std::int64_t>{Normal, Tone, Tone2, Initials, FirstLetter, Finals, FinalsTone,
+                                       FinalsTone2, Tone3, FinalsTone3}),
+            (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ((std::vector<std::int64_t>{NORMAL, TONE, TONE2, INITIALS, FIRST_LETTER, FINALS, FINALS_TONE,
+                                       FINALS_TONE2}),
+            (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(Pinyin, ConvertsTexts) {
+  struct Case {
+    std::string text;
+    std::int64_t style;
+    bool heteronym;
+    Lists expected;
+  };
+  const Case cases[] = {
+      {"中国", Normal, false, {{"zhong"}, {"guo"}}},
+      {"中", Tone, true, {{"zhōng", "zhòng"}}},
+      {"〇", Tone, true, {{"líng", "yuán", "xīng"}}},
+      {"中", Tone, false, {{"zhōng"}}},
+      {"〇", Tone, false, {{"líng"}}},
+      {"", Tone, false, {}},
+      {"abc 123", Tone, true, {}},
+      {"中文 abc，国", Tone, false, {{"zhōng"}, {"wén"}, {"guó"}}},
+      {"兙", Tone, true, {}},
+      {"一", Initials, true, {{"", "", ""}}},
+      {"\xE4\xB8", Tone, false, {}},                   // a truncated sequence
+      {"\xE4\xB8\xE5\x9B\xBD", Tone2, false, {{"guo2"}}},  // truncated, then 国
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Pinyin(c.text, argsWith(c.style, c.heteronym)), c.expected) << c.text;
+  }
+}
+
+TEST(SinglePinyin, GivesFirstOrAllReadings) {
+  EXPECT_EQ(SinglePinyin(0x4E2D, argsWith(Tone, true)), (List{"zhōng", "zhòng"}));
+  EXPECT_EQ(SinglePinyin(0x4E2D, argsWith(Tone3, false)), (List{"zhong1"}));
+  EXPECT_EQ(SinglePinyin(0x5159, argsWith(Tone, true)), List{});
+  EXPECT_EQ(SinglePinyin(-1, argsWith(Tone, true)), List{});
+  EXPECT_EQ(SinglePinyin(0x110000, argsWith(Tone, true)), List{});
+}
+
+TEST(Fallback, ReadingsAreCutAndRenderedLikeTheDictionarys) {
+  Args a = argsWith(Tone2, false);
+  a.Fallback = [](std::int32_t, Args) { return List{"ā", "b"}; };
+  EXPECT_EQ(Pinyin("x", a), (Lists{{"a1"}}));
+  a.Heteronym = true;
+  EXPECT_EQ(Pinyin("x", a), (Lists{{"a1", "b"}}));
+  EXPECT_EQ(Pinyin("中x", a), (Lists{{"zho1ng", "zho4ng"}, {"a1", "b"}}));
+}
+
+TEST(Fallback, IsAskedForEveryCodePointWithoutEntry) {
+  std::vector<std::int32_t> asked;
+  Args a = argsWith(Tone, false);
+  a.Fallback = [&asked](std::int32_t r, Args) {
+    asked.push_back(r);
+    return List{};
+  };
+  EXPECT_EQ(Pinyin("a\xFF中兙", a), Lists{{"zhōng"}});
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{'a', 0xFFFD, 0x5159}));
+}
+
+TEST_F(DefaultsTest, NullFallbackUsesThePackageDefaultAtCallTime) {
+  Args a = argsWith(Tone, false);
+  a.Fallback = nullptr;
+  EXPECT_EQ(Pinyin("x", a), Lists{});
+  bool calledWithFilledArgs = false;
+  Fallback = [&calledWithFilledArgs](std::int32_t, Args passed) {
+    calledWithFilledArgs = static_cast<bool>(passed.Fallback);
+    return List{"é"};
+  };
+  EXPECT_EQ(Pinyin("x", a), Lists{{"é"}});
+  EXPECT_EQ(SinglePinyin('x', a), List{"é"});
+  EXPECT_TRUE(calledWithFilledArgs);
+}
+
+TEST_F(DefaultsTest, NewArgsCopiesTheDefaultsAsTheyStand) {
+  Style = Tone3;
+  Heteronym = true;
+  Separator = " ";
+  const Args a = NewArgs();
+  EXPECT_EQ(a.Style, Tone3);
+  EXPECT_TRUE(a.Heteronym);
+  EXPECT_EQ(a.Separator, " ");
+  Style = Normal;
+  EXPECT_EQ(a.Style, Tone3);
+}
+
+TEST(ForEachPinyin, VisitsWhatPinyinReturns) {
+  const std::string text = "中文 abc，国\xFF〇兙行";
+  for (std::int64_t style = -1; style <= 10; ++style) {
+    for (bool heteronym : {false, true}) {
+      const Args a = argsWith(style, heteronym);
+      Lists visited;
+      ForEachPinyin(text, a, [&visited](std::int32_t, std::span<const std::string_view> readings) {
+        visited.emplace_back(readings.begin(), readings.end());
+      });
+      EXPECT_EQ(visited, Pinyin(text, a)) << style << heteronym;
+    }
+  }
+}
+
+// The line the tool prints, built from Pinyin.
+std::string lineOf(const Lists& lists) {
+  std::string line;
+  for (const List& readings : lists) {
+    for (std::size_t i = 0; i < readings.size(); ++i) line += (i ? "," : "") + readings[i];
+    line += ' ';
+  }
+  return line;
+}
+
+TEST(Transcriber, PiecesAreOneText) {
+  const std::string text = "中国\xE4\xB8\xAD\xFF\xE4\xB8" "a兙〇\xF0\xA0\x80\x80" "略\xE5";
+  const Args a = argsWith(Tone, true);
+  for (std::size_t cut1 = 0; cut1 <= text.size(); ++cut1) {
+    for (std::size_t cut2 = cut1; cut2 <= text.size(); ++cut2) {
+      Transcriber t(a);
+      std::string out;
+      t.Feed(text.substr(0, cut1), out);
+      t.Feed(text.substr(cut1, cut2 - cut1), out);
+      t.Feed(text.substr(cut2), out);
+      t.Finish(out);
+      ASSERT_EQ(out, lineOf(Pinyin(text, a))) << cut1 << " " << cut2;
+      EXPECT_TRUE(t.WroteAny());
+    }
+  }
+}
+
+TEST(Transcriber, HeldBytesDecodeAsTheTextsEndWithAFallback) {
+  Args a = argsWith(Tone, false);
+  a.Fallback = [](std::int32_t r, Args) { return List{std::to_string(r)}; };
+  Transcriber t(a);
+  std::string out;
+  t.Feed("\xF0\xA0", out);
+  EXPECT_EQ(out, "");
+  t.Finish(out);
+  EXPECT_EQ(out, "65533 65533 ");
+}
+
+TEST(Transcriber, WritesNothingForTextWithoutReadings) {
+  Transcriber t(NewArgs());
+  std::string out;
+  t.Feed("abc \n", out);
+  t.Finish(out);
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(t.WroteAny());
+}
+
+}  // namespace
+}  // namespace hanscribe

@@ -1,7 +1,9 @@
 #include "hanscribe.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "hanscribe_internal.h"
@@ -165,13 +167,18 @@ int renderedStyleOf(std::int64_t style) {
   return style >= 0 && style < kRenderedStyles ? static_cast<int>(style) : static_cast<int>(Tone);
 }
 
+// The state byte of a cache slot. Slots are plain bytes and their state is read and written
+// through std::atomic_ref, so that the slot arrays are zero-filled memory that nothing touches at
+// start-up: arrays of a type holding a std::atomic get a loop at start-up that writes every slot.
+using SlotState = std::atomic_ref<std::uint8_t>;
+
 // Each dictionary reading is rendered at most once per style and process; later uses copy the
 // bytes. A slot is claimed by the first thread that needs it, and the others wait the few
 // nanoseconds it takes to fill.
 struct RenderedReading {
   static constexpr std::uint8_t kEmpty = 0, kFilling = 1, kReady = 2;
-  std::atomic<std::uint8_t> state{kEmpty};
-  std::uint8_t length = 0;
+  std::uint8_t state;
+  std::uint8_t length;
   char bytes[dict::kMaxReadingBytes];
 };
 static_assert(sizeof(RenderedReading) == 16);
@@ -180,21 +187,109 @@ RenderedReading renderedReadings[kRenderedStyles][dict::kReadingCapacity];
 
 // A rendering never grows a reading (a mark becomes a letter and a digit, at most as many bytes;
 // the other steps cut or substitute letters), so every rendered reading fits its slot.
-std::string_view renderedReading(int style, std::uint32_t reading) {
-  RenderedReading& slot = renderedReadings[style][reading];
-  std::uint8_t state = slot.state.load(std::memory_order_acquire);
-  if (state != RenderedReading::kReady) {
-    if (state == RenderedReading::kEmpty &&
-        slot.state.compare_exchange_strong(state, RenderedReading::kFilling, std::memory_order_acquire)) {
-      const std::string rendered = toFixed(dict::readingText(reading), Args{style, false, {}, {}});
-      rendered.copy(slot.bytes, sizeof slot.bytes);
-      slot.length = static_cast<std::uint8_t>(rendered.size());
-      slot.state.store(RenderedReading::kReady, std::memory_order_release);
-    } else {
-      while (slot.state.load(std::memory_order_acquire) != RenderedReading::kReady) std::this_thread::yield();
-    }
+std::string_view fillRenderedReading(RenderedReading& slot, int style, std::uint32_t reading) {
+  std::uint8_t state = RenderedReading::kEmpty;
+  if (SlotState(slot.state).compare_exchange_strong(state, RenderedReading::kFilling, std::memory_order_acquire)) {
+    const std::string rendered = toFixed(dict::readingText(reading), Args{style, false, {}, {}});
+    rendered.copy(slot.bytes, sizeof slot.bytes);
+    slot.length = static_cast<std::uint8_t>(rendered.size());
+    SlotState(slot.state).store(RenderedReading::kReady, std::memory_order_release);
+  } else {
+    while (SlotState(slot.state).load(std::memory_order_acquire) != RenderedReading::kReady) std::this_thread::yield();
   }
   return {slot.bytes, slot.length};
+}
+
+// The check for a filled slot stays on the hot path; the filling, once per slot, stays off it.
+inline std::string_view renderedReading(int style, std::uint32_t reading) {
+  RenderedReading& slot = renderedReadings[style][reading];
+  if (SlotState(slot.state).load(std::memory_order_acquire) == RenderedReading::kReady) [[likely]] {
+    return {slot.bytes, slot.length};
+  }
+  return fillRenderedReading(slot, style, reading);
+}
+
+// The line the Transcriber writes, in pieces: for each code point of the dictionary and each style,
+// its rendered readings joined by ",", copied from the rendered readings the first time the code
+// point is met. A character then costs the tool one lookup and one copy, where the way through the
+// entry tables takes four dependent lookups. Slots are claimed and filled like RenderedReading's.
+struct LinePiece {
+  static constexpr std::uint8_t kEmpty = 0, kFilling = 1, kReady = 2;
+  // No entry: only the fallback can give readings.
+  static constexpr std::uint8_t kNoEntry = 3;
+  // A first reading too long for the slot: the code point goes the general way.
+  static constexpr std::uint8_t kGeneral = 4;
+  // For allLength: the readings joined do not fit, so in heteronym mode it goes the general way.
+  static constexpr std::uint8_t kTooLong = 0xFF;
+  std::uint8_t state;
+  std::uint8_t firstLength;
+  std::uint8_t allLength;
+  char bytes[13];
+};
+static_assert(sizeof(LinePiece) == 16);
+
+// Only the pages of the code points a run meets are ever touched.
+LinePiece linePieces[kRenderedStyles][dict::kCodePointLimit];
+
+// Joins the rendered readings of an entry into the piece; false if the first one does not fit.
+bool joinReadings(LinePiece& piece, int style, std::uint32_t entry) {
+  const std::uint32_t first = dict::entryReadingBegin[entry];
+  const std::uint32_t last = dict::entryReadingBegin[entry + 1];
+  std::size_t length = 0;
+  for (std::uint32_t i = first; i < last; ++i) {
+    const std::string_view reading = renderedReading(style, dict::readingOfEntry[i]);
+    const std::size_t comma = i == first ? 0 : 1;
+    if (length + comma + reading.size() > sizeof piece.bytes) {
+      if (i == first) return false;
+      piece.allLength = LinePiece::kTooLong;
+      return true;
+    }
+    if (comma != 0) piece.bytes[length++] = ',';
+    length += reading.copy(piece.bytes + length, reading.size());
+    if (i == first) piece.firstLength = static_cast<std::uint8_t>(length);
+  }
+  piece.allLength = static_cast<std::uint8_t>(length);
+  return true;
+}
+
+// Fills the piece, or waits for the thread that fills it; returns the state it ends in. Kept out of
+// the hot loop, like every way that a character rarely takes: the loop is fast only while all it
+// holds fits in registers.
+[[gnu::noinline]] std::uint8_t fillLinePiece(LinePiece& piece, int style, std::int32_t r) {
+  std::uint8_t state = LinePiece::kEmpty;
+  if (SlotState(piece.state).compare_exchange_strong(state, LinePiece::kFilling, std::memory_order_acquire)) {
+    const std::int32_t entry = dict::entryOf(r);
+    state = entry < 0                                                           ? LinePiece::kNoEntry
+            : joinReadings(piece, style, static_cast<std::uint32_t>(entry)) ? LinePiece::kReady
+                                                                            : LinePiece::kGeneral;
+    SlotState(piece.state).store(state, std::memory_order_release);
+    return state;
+  }
+  while ((state = SlotState(piece.state).load(std::memory_order_acquire)) == LinePiece::kFilling) {
+    std::this_thread::yield();
+  }
+  return state;
+}
+
+// The state of a piece of linePieces[style], once filled.
+inline std::uint8_t filledState(LinePiece& piece, int style, std::int32_t r) {
+  const std::uint8_t state = SlotState(piece.state).load(std::memory_order_acquire);
+  if (state < LinePiece::kReady) [[unlikely]] return fillLinePiece(piece, style, r);
+  return state;
+}
+
+[[gnu::noinline]] utf8::Decoded decodeOutOfLine(std::string_view s, std::size_t i) { return utf8::decode(s, i); }
+
+// utf8::decode, with the two cases that make up most of a Chinese text inline: ASCII, and three
+// bytes whose lead byte allows any continuation byte after it (not E0 or ED).
+inline utf8::Decoded decodeAt(std::string_view s, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data() + i);
+  if (p[0] < 0x80) return {p[0], 1};
+  if (s.size() - i >= 3 && p[0] >= 0xE1 && p[0] <= 0xEF && p[0] != 0xED && utf8::isContinuation(p[1]) &&
+      utf8::isContinuation(p[2])) {
+    return {((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F), 3};
+  }
+  return decodeOutOfLine(s, i);
 }
 
 // One conversion's view of its Args: the fallback is the package default when the Args has none.
@@ -203,11 +298,12 @@ struct Conversion {
       : args(a),
         fallback(a.Fallback ? a.Fallback : Fallback),
         style(renderedStyleOf(a.Style)),
+        heteronym(a.Heteronym),
         fallbackHasReadings(!isNoReadings(fallback)) {}
 
   // Calls visit(r, readings) if r has readings.
   template <class Visit>
-  void visitCodePoint(std::int32_t r, Visit& visit) const {
+  void visitCodePoint(std::int32_t r, Visit& visit) {
     const std::int32_t entry = dict::entryOf(r);
     if (entry >= 0) {
       visitDictionaryReadings(r, static_cast<std::uint32_t>(entry), visit);
@@ -216,29 +312,45 @@ struct Conversion {
     }
   }
 
+  // Calls visit(r, readings) for each code point r of s that has readings. The first reading alone
+  // is taken from the line pieces, at the cost of one lookup instead of four.
   template <class Visit>
-  void visitText(std::string_view s, Visit& visit) const {
+  void visitText(std::string_view s, Visit& visit) {
+    LinePiece* const pieces = linePieces[style];
     for (std::size_t i = 0; i < s.size();) {
-      const utf8::Decoded d = utf8::decode(s, i);
+      const utf8::Decoded d = decodeAt(s, i);
       i += d.width;
+      if (!heteronym && d.codePoint < dict::kCodePointLimit) {
+        LinePiece& piece = pieces[d.codePoint];
+        const std::uint8_t state = filledState(piece, style, d.codePoint);
+        if (state == LinePiece::kReady) {
+          views[0] = std::string_view(piece.bytes, piece.firstLength);
+          visit(d.codePoint, std::span<const std::string_view>(views.data(), 1));
+          continue;
+        }
+        if (state == LinePiece::kNoEntry && !fallbackHasReadings) continue;
+      }
       visitCodePoint(d.codePoint, visit);
     }
   }
 
+  int renderedStyle() const { return style; }
+  bool heteronymMode() const { return heteronym; }
+  bool fallbackGivesReadings() const { return fallbackHasReadings; }
+
  private:
   template <class Visit>
-  void visitDictionaryReadings(std::int32_t r, std::uint32_t entry, Visit& visit) const {
+  void visitDictionaryReadings(std::int32_t r, std::uint32_t entry, Visit& visit) {
     const std::uint32_t first = dict::entryReadingBegin[entry];
-    const std::uint32_t last = args.Heteronym ? dict::entryReadingBegin[entry + 1] : first + 1;
-    std::string_view views[dict::kMaxReadingsPerEntry];
+    const std::uint32_t last = heteronym ? dict::entryReadingBegin[entry + 1] : first + 1;
     std::size_t count = 0;
     for (std::uint32_t i = first; i < last; ++i) views[count++] = renderedReading(style, dict::readingOfEntry[i]);
-    visit(r, std::span<const std::string_view>(views, count));
+    visit(r, std::span<const std::string_view>(views.data(), count));
   }
 
   // The fallback's readings are cut and rendered like the dictionary's.
   template <class Visit>
-  void visitFallbackReadings(std::int32_t r, Visit& visit) const {
+  void visitFallbackReadings(std::int32_t r, Visit& visit) {
     std::vector<std::string> pys = args.Fallback ? fallback(r, args) : fallback(r, withFallback());
     if (pys.empty()) return;
     if (!args.Heteronym) pys.resize(1);
@@ -256,7 +368,11 @@ struct Conversion {
   const Args& args;
   const FallbackFunc& fallback;
   int style;
+  bool heteronym;
   bool fallbackHasReadings;
+  // The views handed to the visitor, kept here rather than on the stack so that they are not
+  // cleared again for every code point.
+  std::array<std::string_view, dict::kMaxReadingsPerEntry> views;
 };
 
 // The length of the start of a UTF-8 sequence that ends s and that the next bytes may complete.
@@ -267,23 +383,111 @@ std::size_t incompleteTailLength(std::string_view s) {
   return 0;
 }
 
-// Writes each reading list as the tool prints it: the readings joined by ",", then a space.
-struct LineWriter {
+// Writes the line the tool prints: for each code point with readings, its readings joined by ",",
+// then a space. The line is gathered in a buffer of its own and goes to out a few kilobytes at a
+// time: growing a string reading by reading costs more than finding the readings.
+class LineWriter {
+ public:
+  LineWriter(std::string& out, bool& wroteAny) : out_(out), wroteAny_(wroteAny) {}
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+  ~LineWriter() { flush(); }
+
+  // As a visitor of Conversion: one code point's readings.
   void operator()(std::int32_t, std::span<const std::string_view> readings) {
     for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (i > 0) out += ',';
-      out += readings[i];
+      const char after = i + 1 < readings.size() ? ',' : ' ';
+      write(readings[i], after);
     }
-    out += ' ';
-    wroteAny = true;
   }
-  std::string& out;
-  bool& wroteAny;
+
+  // Writes the line for the code points of s: a code point whose line piece is ready is copied
+  // whole, the others go the general way, through conversion.
+  void writeText(std::string_view s, Conversion& conversion) {
+    if (conversion.heteronymMode()) {
+      writePieces<true>(s, conversion);
+    } else {
+      writePieces<false>(s, conversion);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 4096;
+  // A line piece is copied whole, whatever its length: a copy of fixed size is two moves, where one
+  // of the piece's own length is a call. So this much room must be left, with its space.
+  static constexpr std::size_t kPieceRoom = sizeof LinePiece::bytes + 1;
+
+  // Every code point with readings writes at least its space, so the line has had some once bytes
+  // have gone out.
+  [[gnu::noinline]] void flush() {
+    if (used_ == 0) return;
+    out_.append(buffer_, used_);
+    used_ = 0;
+    wroteAny_ = true;
+  }
+
+  void write(std::string_view reading, char after) {
+    if (reading.size() >= kBufferSize - used_) {
+      flush();
+      if (reading.size() >= kBufferSize) {
+        out_ += reading;
+        out_ += after;
+        wroteAny_ = true;
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, reading.data(), reading.size());
+    used_ += reading.size();
+    buffer_[used_++] = after;
+  }
+
+  // The hot loop of the tool. What it needs is held in locals, where the compiler can keep it in
+  // registers (the bytes it stores might alias any member); what it rarely does is a call; and it is
+  // a function of its own, not inlined into Feed, so that its locals get the registers.
+  template <bool kHeteronym>
+  [[gnu::noinline]] void writePieces(std::string_view s, Conversion& conversion) {
+    const int style = conversion.renderedStyle();
+    const bool fallbackGivesReadings = conversion.fallbackGivesReadings();
+    LinePiece* const pieces = linePieces[style];
+    char* at = buffer_ + used_;
+    for (std::size_t i = 0; i < s.size();) {
+      const utf8::Decoded d = decodeAt(s, i);
+      i += d.width;
+      if (d.codePoint < dict::kCodePointLimit) {
+        LinePiece& piece = pieces[d.codePoint];
+        const std::uint8_t state = filledState(piece, style, d.codePoint);
+        const std::uint8_t length = kHeteronym ? piece.allLength : piece.firstLength;
+        if (state == LinePiece::kReady && length != LinePiece::kTooLong) {
+          if (static_cast<std::size_t>(buffer_ + kBufferSize - at) < kPieceRoom) {
+            used_ = static_cast<std::size_t>(at - buffer_);
+            flush();
+            at = buffer_;
+          }
+          std::memcpy(at, piece.bytes, sizeof piece.bytes);
+          at += length;
+          *at++ = ' ';
+          continue;
+        }
+        if (state == LinePiece::kNoEntry && !fallbackGivesReadings) continue;
+      }
+      used_ = static_cast<std::size_t>(at - buffer_);
+      writeGeneral(d.codePoint, conversion);
+      at = buffer_ + used_;
+    }
+    used_ = static_cast<std::size_t>(at - buffer_);
+  }
+
+  [[gnu::noinline]] void writeGeneral(std::int32_t r, Conversion& conversion) { conversion.visitCodePoint(r, *this); }
+
+  std::string& out_;
+  bool& wroteAny_;
+  std::size_t used_ = 0;
+  char buffer_[kBufferSize];
 };
 
 // Decodes the bytes held back from the end of the previous piece, as far as they go; at the end of
 // the text they go all the way, an incomplete sequence giving U+FFFD for each byte.
-void decodeHeldBytes(char* held, std::size_t& size, const Conversion& conversion, LineWriter& write,
+void decodeHeldBytes(char* held, std::size_t& size, Conversion& conversion, LineWriter& write,
                      bool atEnd) {
   while (size > 0) {
     const std::string_view bytes(held, size);
@@ -331,8 +535,8 @@ Transcriber::Transcriber(const Args& a) : args_(a) {
 }
 
 void Transcriber::Feed(std::string_view piece, std::string& out) {
-  const Conversion conversion(args_);
-  LineWriter write{out, wroteAny_};
+  Conversion conversion(args_);
+  LineWriter write(out, wroteAny_);
   while (pendingSize_ > 0 && !piece.empty()) {
     pending_[pendingSize_++] = piece.front();
     piece.remove_prefix(1);
@@ -340,14 +544,15 @@ void Transcriber::Feed(std::string_view piece, std::string& out) {
   }
   if (piece.empty()) return;
   const std::size_t tail = incompleteTailLength(piece);
-  conversion.visitText(piece.substr(0, piece.size() - tail), write);
+  write.writeText(piece.substr(0, piece.size() - tail), conversion);
   piece.substr(piece.size() - tail).copy(pending_, tail);
   pendingSize_ = tail;
 }
 
 void Transcriber::Finish(std::string& out) {
-  LineWriter write{out, wroteAny_};
-  decodeHeldBytes(pending_, pendingSize_, Conversion(args_), write, true);
+  Conversion conversion(args_);
+  LineWriter write(out, wroteAny_);
+  decodeHeldBytes(pending_, pendingSize_, conversion, write, true);
 }
 
 }  // namespace hanscribe

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "hanscribe.h"
 #include "quote.h"
@@ -154,10 +155,11 @@ class Runner {
     // the checks; it tells whether standard input holds a byte.
     std::string_view first;
     if (!in_.IsTerminal()) {
-      chunk_.resize(sizes_.readChunk);
-      const InputReader::Result read = in_.Read(chunk_.data(), chunk_.size());
+      // Not zero-filled: a short run should not pay for touching every page of it.
+      chunk_ = std::make_unique_for_overwrite<char[]>(sizes_.readChunk);
+      const InputReader::Result read = in_.Read(chunk_.get(), sizes_.readChunk);
       if (read.error != 0 && read.error != EBADF) return readError(read.error);
-      if (read.error == 0) first = std::string_view(chunk_.data(), read.bytes);
+      if (read.error == 0) first = std::string_view(chunk_.get(), read.bytes);
       stdinOpen_ = !first.empty();
     }
     const bool hasStdin = !first.empty();
@@ -184,11 +186,11 @@ class Runner {
     }
     if (hasStdin && !feed(transcriber, first)) return writeError();
     while (stdinOpen_) {
-      const InputReader::Result read = in_.Read(chunk_.data(), chunk_.size());
+      const InputReader::Result read = in_.Read(chunk_.get(), sizes_.readChunk);
       if (read.error == EBADF || (read.error == 0 && read.bytes == 0)) break;
       // Nothing more goes to standard output: what waits in the buffer is dropped.
       if (read.error != 0) return readError(read.error);
-      if (!feed(transcriber, std::string_view(chunk_.data(), read.bytes))) return writeError();
+      if (!feed(transcriber, std::string_view(chunk_.get(), read.bytes))) return writeError();
     }
     transcriber.Finish(buffer_);
     if (transcriber.WroteAny()) buffer_ += '\n';
@@ -236,7 +238,7 @@ class Runner {
   OutputWriter& out_;
   OutputWriter& err_;
   const StreamSizes sizes_;
-  std::vector<char> chunk_;
+  std::unique_ptr<char[]> chunk_;
   std::string buffer_;
   bool stdinOpen_ = false;
   int writeErrno_ = 0;

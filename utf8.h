@@ -1,10 +1,11 @@
-// UTF-8 decoding shared by the library and the tool. An invalid, overlong or truncated sequence, a
+// UTF-8 decoding shared by the library and the tool, and encoding for the tests and tools. An invalid, overlong or truncated sequence, a
 // surrogate or anything above U+10FFFF decodes as U+FFFD and advances one byte.
 #ifndef HANSCRIBE_UTF8_H
 #define HANSCRIBE_UTF8_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hanscribe::utf8 {
@@ -67,6 +68,27 @@ inline bool isIncompleteSequence(std::string_view s) {
   if (s.size() >= 2 && !secondByteFits(lead, static_cast<unsigned char>(s[1]))) return false;
   if (s.size() >= 3 && !isContinuation(static_cast<unsigned char>(s[2]))) return false;
   return true;
+}
+
+// Appends the UTF-8 form of code point cp (below U+110000).
+inline void append(std::string& out, std::int32_t cp) {
+  const auto c = static_cast<std::uint32_t>(cp);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
 }  // namespace hanscribe::utf8

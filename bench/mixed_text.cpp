@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "pinyin_dict.h"
+#include "utf8.h"
 
 namespace hanscribe::bench {
 
@@ -27,25 +28,6 @@ struct Ending {
 };
 constexpr Ending kEndings[] = {{"，", 7, false}, {"。", 4, true}, {"、", 1, false}, {"；", 1, false},
                                {"：", 1, false}, {"？", 1, true},  {"！", 1, true}};
-
-void appendUtf8(std::string& out, std::int32_t cp) {
-  const auto c = static_cast<std::uint32_t>(cp);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -94,7 +76,7 @@ void MixedText::appendSentence(std::string& out) {
       out += kAsciiWords[below(std::size(kAsciiWords))];
       out += ' ';
     }
-    appendUtf8(out, hanCharacter());
+    utf8::append(out, hanCharacter());
   }
   std::uint32_t pick = below(16);
   for (const Ending& ending : kEndings) {

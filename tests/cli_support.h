@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "hanscribe.h"
+#include "utf8.h"
 
 namespace hanscribe::cli::testing {
 
@@ -39,24 +40,6 @@ inline std::string OneShotLine(std::string_view text, bool heteronym, std::int64
   return line;
 }
 
-inline void AppendUtf8(std::string& s, std::uint32_t cp) {
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // A text of about size bytes: mostly Han characters (with and without readings, in the BMP and
 // beyond), with ASCII, line ends, full-width punctuation and invalid or cut UTF-8 mixed in.
 inline std::string MixedText(std::size_t size, std::uint32_t seed) {
@@ -72,15 +55,15 @@ inline std::string MixedText(std::size_t size, std::uint32_t seed) {
   while (text.size() < size) {
     const std::uint32_t kind = pick(0, 99);
     if (kind < 55) {
-      AppendUtf8(text, pick(0x4E00, 0x9FFF));
+      hanscribe::utf8::append(text, pick(0x4E00, 0x9FFF));
     } else if (kind < 65) {
-      AppendUtf8(text, pick(0x3400, 0x4DBF));
+      hanscribe::utf8::append(text, pick(0x3400, 0x4DBF));
     } else if (kind < 72) {
-      AppendUtf8(text, pick(0x20000, 0x2CEAF));
+      hanscribe::utf8::append(text, pick(0x20000, 0x2CEAF));
     } else if (kind < 85) {
       text += static_cast<char>(pick(0x20, 0x7E));
     } else if (kind < 90) {
-      AppendUtf8(text, pick(0x80, 0x3000));
+      hanscribe::utf8::append(text, pick(0x80, 0x3000));
     } else {
       text += kOdd[pick(0, std::size(kOdd) - 1)];
     }

@@ -7,22 +7,10 @@
 #include <vector>
 
 #include "hanscribe_internal.h"
+#include "utf8.h"
 
 namespace hanscribe {
 namespace {
-
-std::string encode(char32_t c) {
-  std::string s;
-  if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  }
-  s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  s += static_cast<char>(0x80 | (c & 0x3F));
-  return s;
-}
 
 std::vector<std::string> split(std::string_view value) {
   std::vector<std::string> readings;
@@ -36,7 +24,7 @@ std::vector<std::string> split(std::string_view value) {
 
 TEST(Concurrency, ThreadsConvertingTheWholeDictionaryAgree) {
   std::string text;
-  for (const auto& entry : PinyinDict) text += encode(static_cast<char32_t>(entry.key));
+  for (const auto& entry : PinyinDict) utf8::append(text, static_cast<std::int32_t>(entry.key));
   constexpr int kThreads = 8;
   for (std::int64_t style = Normal; style <= FinalsTone3; ++style) {
     const Args a{style, true, "-", {}};

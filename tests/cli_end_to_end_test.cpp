@@ -1,215 +1,34 @@
 // End-to-end tests of the executable hanscribe: each case runs the built program with an argument
 // vector and a standard input (closed, empty, bytes through a pipe, a file, or a pseudo-terminal),
 // and compares standard output, standard error and the exit status byte for byte.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <optional>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "cli_support.h"
 #include "hanscribe.h"
-
-#ifndef HANSCRIBE_EXECUTABLE
-#error "HANSCRIBE_EXECUTABLE must name the built hanscribe"
-#endif
+#include "process_runner.h"
 
 namespace {
 
+using hanscribe::cli::testing::Bytes;
+using hanscribe::cli::testing::Closed;
+using hanscribe::cli::testing::Empty;
+using hanscribe::cli::testing::Execute;
 using hanscribe::cli::testing::ExpectedUsage;
+using hanscribe::cli::testing::File;
+using hanscribe::cli::testing::Input;
 using hanscribe::cli::testing::MixedText;
 using hanscribe::cli::testing::OneShotLine;
+using hanscribe::cli::testing::Out;
+using hanscribe::cli::testing::Outcome;
+using hanscribe::cli::testing::Path;
+using hanscribe::cli::testing::Terminal;
 
-constexpr const char* kExecutable = HANSCRIBE_EXECUTABLE;
 constexpr const char* kNoText = "请至少输入一个汉字: hanscribe [-e] [-s STYLE] HANS [HANS ...]\n";
-
-enum class In { Terminal, Closed, Empty, Bytes, File, Path };
-enum class Out { Pipe, Closed, DevFull, BrokenPipe };
-
-struct Input {
-  In kind = In::Terminal;
-  std::string data;                    // Bytes: written into a pipe; File: the file's bytes; Path: opened
-  std::vector<std::size_t> writes = {};  // Bytes: sizes of the successive writes (cycled)
-};
-
-Input Terminal() { return {In::Terminal, ""}; }
-Input Closed() { return {In::Closed, ""}; }
-Input Empty() { return {In::Empty, ""}; }
-Input Bytes(std::string data, std::vector<std::size_t> writes = {}) { return {In::Bytes, std::move(data), std::move(writes)}; }
-Input File(std::string data) { return {In::File, std::move(data)}; }
-Input Path(std::string path) { return {In::Path, std::move(path)}; }
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;  // the exit status, or -1 when a signal ended the program
-  int signal = 0;
-};
-
-void PrintTo(const Outcome& o, std::ostream* os) {
-  *os << "status " << o.status << ", signal " << o.signal << ", stdout \"" << o.out << "\", stderr \"" << o.err
-      << "\"";
-}
-
-// A descriptor above the standard three, close-on-exec, so that a test process started without a
-// standard input or output still lays the child's descriptors out right.
-int High(int fd) {
-  if (fd < 0) return fd;
-  const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-  close(fd);
-  return high;
-}
-
-void MakePipe(int fds[2]) {
-  if (pipe(fds) != 0) std::abort();
-  fds[0] = High(fds[0]);
-  fds[1] = High(fds[1]);
-}
-
-// Runs the executable with argv[0] = program and the given arguments.
-Outcome Execute(const std::vector<std::string>& arguments, const Input& input, Out output = Out::Pipe,
-                const std::string& program = "hanscribe") {
-  signal(SIGPIPE, SIG_IGN);  // this process sees EPIPE when the child stops reading early
-  int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
-  int ptyMaster = -1, ptySlave = -1, inFile = -1, outFile = -1;
-  switch (input.kind) {
-    case In::Terminal:
-      if (openpty(&ptyMaster, &ptySlave, nullptr, nullptr, nullptr) != 0) std::abort();
-      ptyMaster = High(ptyMaster);
-      ptySlave = High(ptySlave);
-      break;
-    case In::Empty:
-    case In::Bytes:
-      MakePipe(inPipe);
-      break;
-    case In::File: {
-      // A regular file holding the data, already unlinked.
-      char path[] = "/tmp/hanscribe_cli_test.XXXXXX";
-      const int fd = mkstemp(path);
-      if (fd < 0) std::abort();
-      unlink(path);
-      if (write(fd, input.data.data(), input.data.size()) != static_cast<ssize_t>(input.data.size())) std::abort();
-      lseek(fd, 0, SEEK_SET);
-      inFile = High(fd);
-      break;
-    }
-    case In::Path:
-      inFile = High(open(input.data.c_str(), O_RDONLY));
-      if (inFile < 0) std::abort();
-      break;
-    case In::Closed:
-      break;
-  }
-  if (output == Out::Pipe || output == Out::BrokenPipe) MakePipe(outPipe);
-  if (output == Out::DevFull) {
-    outFile = High(open("/dev/full", O_WRONLY));
-    if (outFile < 0) std::abort();
-  }
-  MakePipe(errPipe);
-
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);  // ignored dispositions survive exec; the tool must see the default
-    int inFd = ptySlave >= 0 ? ptySlave : inPipe[0] >= 0 ? inPipe[0] : inFile;
-    if (inFd >= 0) dup2(inFd, 0); else close(0);
-    int outFd = outPipe[1] >= 0 ? outPipe[1] : outFile;
-    if (outFd >= 0) dup2(outFd, 1); else close(1);
-    dup2(errPipe[1], 2);
-    execv(kExecutable, argv.data());
-    _exit(127);
-  }
-  for (int fd : {ptySlave, inPipe[0], inFile, outPipe[1], outFile, errPipe[1]}) {
-    if (fd >= 0) close(fd);
-  }
-  if (output == Out::BrokenPipe) {
-    close(outPipe[0]);
-    outPipe[0] = -1;
-  }
-  int inWrite = inPipe[1];
-  if (input.kind == In::Empty) {
-    close(inWrite);
-    inWrite = -1;
-  }
-  if (inWrite >= 0) fcntl(inWrite, F_SETFL, O_NONBLOCK);
-
-  Outcome outcome;
-  std::size_t written = 0, writeIndex = 0;
-  int outRead = outPipe[0], errRead = errPipe[0];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  char buffer[65536];
-  while (inWrite >= 0 || outRead >= 0 || errRead >= 0) {
-    if (inWrite >= 0 && written == input.data.size()) {
-      close(inWrite);
-      inWrite = -1;
-      continue;
-    }
-    pollfd fds[3];
-    int n = 0;
-    if (inWrite >= 0) fds[n++] = {inWrite, POLLOUT, 0};
-    if (outRead >= 0) fds[n++] = {outRead, POLLIN, 0};
-    if (errRead >= 0) fds[n++] = {errRead, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);  // a hung run fails its case instead of the whole test binary
-      ADD_FAILURE() << "timed out";
-      break;
-    }
-    if (poll(fds, n, 1000) < 0) {
-      if (errno == EINTR) continue;
-      std::abort();
-    }
-    for (int i = 0; i < n; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == inWrite) {
-        std::size_t size = input.data.size() - written;
-        if (!input.writes.empty()) size = std::min(size, input.writes[writeIndex++ % input.writes.size()]);
-        const ssize_t w = write(inWrite, input.data.data() + written, size);
-        if (w > 0) written += static_cast<std::size_t>(w);
-        if (w < 0 && errno != EAGAIN && errno != EINTR) {  // EPIPE: the program stopped reading
-          close(inWrite);
-          inWrite = -1;
-        }
-      } else {
-        const ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
-        if (r > 0) {
-          (fds[i].fd == outRead ? outcome.out : outcome.err).append(buffer, static_cast<std::size_t>(r));
-        } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
-          close(fds[i].fd);
-          (fds[i].fd == outRead ? outRead : errRead) = -1;
-        }
-      }
-    }
-  }
-  for (int fd : {inWrite, outRead, errRead}) {
-    if (fd >= 0) close(fd);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (ptyMaster >= 0) close(ptyMaster);
-  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
-}
 
 struct Case {
   std::string name;
@@ -331,7 +150,7 @@ class EndToEnd : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EndToEnd, Case) {
   const Case& c = GetParam();
-  const Outcome outcome = Execute(c.arguments, c.input, c.output);
+  const Outcome outcome = Execute({.arguments = c.arguments, .input = c.input, .output = c.output});
   EXPECT_EQ(outcome.out, c.out);
   EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(outcome.status, c.status);
@@ -347,16 +166,17 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(Cases()), CaseName);
 
 TEST(EndToEndUsage, NamesTheProgramAsInvoked) {
-  const Outcome outcome = Execute({"-h"}, Terminal(), Out::Pipe, "/some/where/hs");
+  const Outcome outcome = Execute({.arguments = {"-h"}, .input = Terminal(), .program = "/some/where/hs"});
   EXPECT_EQ(outcome.err, ExpectedUsage("/some/where/hs"));
   EXPECT_EQ(outcome.status, 2);
-  const Outcome odd = Execute({"-x"}, Terminal(), Out::Pipe, "a b\t\xff");
+  const Outcome odd = Execute({.arguments = {"-x"}, .input = Terminal(), .program = "a b\t\xff"});
   EXPECT_EQ(odd.err, "flag provided but not defined: -x\n" + ExpectedUsage("a b\t\xff"));
 }
 
 TEST(EndToEndStream, LargeInputThroughAPipeInUnevenWrites) {
   const std::string text = MixedText(6 << 20, 31);
-  const Outcome outcome = Execute({"-e", "-s", "a4o", "\xe4"}, Bytes(text, {1, 4093, 2, 65537, 7, 300000, 3}));
+  const Outcome outcome =
+      Execute({.arguments = {"-e", "-s", "a4o", "\xe4"}, .input = Bytes(text, {1, 4093, 2, 65537, 7, 300000, 3})});
   const std::string expected = OneShotLine("\xe4" + text, true, hanscribe::FinalsTone2);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
@@ -367,7 +187,7 @@ TEST(EndToEndStream, LargeInputThroughAPipeInUnevenWrites) {
 TEST(EndToEndStream, EarlyClosedReaderEndsQuietlyBySigpipe) {
   std::string text;
   for (int i = 0; i < (1 << 20); ++i) text += "中";
-  const Outcome outcome = Execute({}, Bytes(text), Out::BrokenPipe);
+  const Outcome outcome = Execute({.input = Bytes(text), .output = Out::BrokenPipe});
   EXPECT_EQ(outcome.signal, SIGPIPE);
   EXPECT_EQ(outcome.err, "");
 }

@@ -14,6 +14,8 @@ namespace hanscribe {
 
 namespace {
 
+// The package default fallback. It is recognised by its address, so that a conversion need not call
+// it (and copy an Args) for every code point without an entry.
 std::vector<std::string> noReadings(std::int32_t, Args) { return {}; }
 
 using FallbackPointer = std::vector<std::string> (*)(std::int32_t, Args);

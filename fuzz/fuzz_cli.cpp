@@ -16,6 +16,7 @@
 
 #include "cli.h"
 #include "hanscribe.h"
+#include "pinyin_line.h"
 #include "quote.h"
 #include "utf8.h"
 
@@ -61,19 +62,6 @@ Outcome run(const Scenario& s, const cli::StreamSizes& sizes, Fault fault) {
   return {status, out.Text(), err.Text()};
 }
 
-std::string lineOf(const hanscribe::Args& args, std::string_view text) {
-  std::string line;
-  for (const std::vector<std::string>& readings : hanscribe::Pinyin(text, args)) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (i > 0) line += ',';
-      line += readings[i];
-    }
-    line += ' ';
-  }
-  if (!line.empty()) line += '\n';
-  return line;
-}
-
 // What the tool must do when nothing fails.
 Outcome expectedOutcome(const Scenario& s) {
   const std::string_view program = s.argv.empty() ? std::string_view() : std::string_view(s.argv.front());
@@ -91,7 +79,7 @@ Outcome expectedOutcome(const Scenario& s) {
   hanscribe::Args args = hanscribe::NewArgs();
   args.Style = *code;
   args.Heteronym = parsed.options.heteronym;
-  return {0, lineOf(args, text), ""};
+  return {0, hanscribe::testing::PinyinLine(text, args), ""};
 }
 
 bool sameOutcome(const Outcome& a, const Outcome& b) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hanscribe.h"
+#include "pinyin_line.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ struct NamingFallback {
     return {name + std::string(r % 32 == 0 ? padding : 0, '.'), "x"};
   }
 };
-
-std::string lineFromPinyin(std::string_view text, const Args& a) {
-  std::string line;
-  for (const std::vector<std::string>& readings : hanscribe::Pinyin(text, a)) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (i > 0) line += ',';
-      line += readings[i];
-    }
-    line += ' ';
-  }
-  return line;
-}
 
 struct Transcribed {
   std::string line;
@@ -91,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   const Args a{style, heteronym, "-", naming ? hanscribe::FallbackFunc(NamingFallback{padding}) : hanscribe::FallbackFunc()};
-  const std::string expected = lineFromPinyin(text, a);
+  const std::string expected = hanscribe::testing::PinyinReadings(text, a);
   const Transcribed once = transcribeAtOnce(text, a);
   const Transcribed pieces = transcribeInPieces(text, sizes, a);
   require(once.line == expected, "one Feed differs from Pinyin");

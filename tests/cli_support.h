@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "hanscribe.h"
+#include "pinyin_line.h"
 #include "utf8.h"
 
 namespace hanscribe::cli::testing {
@@ -27,17 +28,7 @@ inline std::string OneShotLine(std::string_view text, bool heteronym, std::int64
   Args args = NewArgs();
   args.Heteronym = heteronym;
   args.Style = style;
-  std::string line;
-  const auto pys = Pinyin(text, args);
-  for (const auto& readings : pys) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (i > 0) line += ',';
-      line += readings[i];
-    }
-    line += ' ';
-  }
-  if (!pys.empty()) line += '\n';
-  return line;
+  return hanscribe::testing::PinyinLine(text, args);
 }
 
 // A text of about size bytes: mostly Han characters (with and without readings, in the BMP and

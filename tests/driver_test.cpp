@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hanscribe.h"
+#include "pinyin_line.h"
 
 namespace hanscribe {
 namespace {
@@ -143,16 +144,6 @@ TEST(ForEachPinyin, VisitsWhatPinyinReturns) {
   }
 }
 
-// The line the tool prints, built from Pinyin.
-std::string lineOf(const Lists& lists) {
-  std::string line;
-  for (const List& readings : lists) {
-    for (std::size_t i = 0; i < readings.size(); ++i) line += (i ? "," : "") + readings[i];
-    line += ' ';
-  }
-  return line;
-}
-
 TEST(Transcriber, PiecesAreOneText) {
   const std::string text = "中国\xE4\xB8\xAD\xFF\xE4\xB8" "a兙〇\xF0\xA0\x80\x80" "略\xE5";
   const Args a = argsWith(Tone, true);
@@ -164,7 +155,7 @@ TEST(Transcriber, PiecesAreOneText) {
       t.Feed(text.substr(cut1, cut2 - cut1), out);
       t.Feed(text.substr(cut2), out);
       t.Finish(out);
-      ASSERT_EQ(out, lineOf(Pinyin(text, a))) << cut1 << " " << cut2;
+      ASSERT_EQ(out, testing::PinyinReadings(text, a)) << cut1 << " " << cut2;
       EXPECT_TRUE(t.WroteAny());
     }
   }

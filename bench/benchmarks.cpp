@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hanscribe.h"
-#include "hanscribe_internal.h"
+#include <hanscribe/hanscribe.h>
+#include "pinyin_dict_tables.h"
+#include "render.h"
 #include "mixed_text.h"
 #include "utf8.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "pinyin_dict.h"
+#include "pinyin_dict_tables.h"
 #include "utf8.h"
 
 namespace hanscribe::bench {

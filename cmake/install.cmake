@@ -21,7 +21,14 @@ endif()
 install(TARGETS hanscribe EXPORT hanscribeTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS hanscribe_cli)
-install(FILES hanscribe.h pinyin_dict.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${HANSCRIBE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hanscribe)
+# The licence of the code and the notice of the data, also as one file under Debian's name for it.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE hanscribe_license)
+file(READ ${PROJECT_SOURCE_DIR}/NOTICE hanscribe_notice)
+file(WRITE ${PROJECT_BINARY_DIR}/copyright "${hanscribe_license}\n${hanscribe_notice}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE)
+install(FILES LICENSE NOTICE ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES doc/hanscribe.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completions/hanscribe.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
@@ -65,7 +72,7 @@ headers, CMake package and pkg-config file.]])
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "hanscribe developers")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "hanscribe developers <maintainers@hanscribe.dev>")
   set(CPACK_DEBIAN_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   include(CPack)

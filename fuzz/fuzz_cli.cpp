@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 #include "quote.h"
 #include "utf8.h"

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hanscribe.h"
-#include "hanscribe_internal.h"
+#include <hanscribe/hanscribe.h>
+#include "pinyin_dict_tables.h"
+#include "render.h"
 #include "utf8.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hanscribe_internal.h"
+#include "render.h"
 
 namespace {
 

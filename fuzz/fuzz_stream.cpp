@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "process_runner.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli.h"
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 #include "utf8.h"
 

@@ -10,7 +10,7 @@
 
 #include "cli.h"
 #include "cli_support.h"
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "quote.h"
 
 namespace hanscribe::cli {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "hanscribe_internal.h"
+#include "render.h"
 #include "utf8.h"
 
 namespace hanscribe {

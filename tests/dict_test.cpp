@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 
 namespace hanscribe {
 namespace {

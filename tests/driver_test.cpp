@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 
 namespace hanscribe {

@@ -10,11 +10,15 @@ trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/hanscribe include/hanscribe.h include/pinyin_dict.h share/man/man1/hanscribe.1 \
-  share/bash-completion/completions/hanscribe "$libdir/pkgconfig/hanscribe.pc" \
+for file in bin/hanscribe include/hanscribe/hanscribe.h include/hanscribe/pinyin_dict.h \
+  include/hanscribe/version.h share/man/man1/hanscribe.1 share/bash-completion/completions/hanscribe \
+  share/doc/hanscribe/LICENSE share/doc/hanscribe/NOTICE share/doc/hanscribe/copyright "$libdir/pkgconfig/hanscribe.pc" \
   "$libdir/cmake/hanscribe/hanscribeConfig.cmake" "$libdir/cmake/hanscribe/hanscribeConfigVersion.cmake"; do
   [[ -f $prefix/$file ]] || { echo "not installed: $file"; exit 1; }
 done
+# Headers go under include/hanscribe/ only.
+stray=$(find "$prefix/include" -maxdepth 1 -type f)
+[[ -z $stray ]] || { echo "installed at the include root: $stray"; exit 1; }
 
 expect() {
   local got

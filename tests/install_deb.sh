@@ -15,6 +15,11 @@ deb=$(ls "$build"/hanscribe_*_amd64.deb)
 apt-get install -y "$deb" >/dev/null
 trap 'apt-get purge -y hanscribe >/dev/null' EXIT
 
+# The licence and the data notice are the package's copyright file; the maintainer has an address.
+grep -q 'MIT License' /usr/share/doc/hanscribe/copyright || { echo 'no licence in the copyright file'; exit 1; }
+grep -q 'Unihan' /usr/share/doc/hanscribe/copyright || { echo 'no data notice in the copyright file'; exit 1; }
+[[ $(dpkg-query -W -f='${Maintainer}' hanscribe) == *'<'*@*'>' ]] || { echo 'the maintainer has no address'; exit 1; }
+
 got=$(hanscribe 中国 </dev/null)
 [[ $got == 'zhōng guó ' ]] || { echo "hanscribe 中国 printed '$got'"; exit 1; }
 # Minimal Debian images tell dpkg to leave out manual pages, or have no man.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hanscribe_internal.h"
+#include "render.h"
 
 namespace hanscribe {
 namespace {

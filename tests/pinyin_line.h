@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 
 namespace hanscribe::testing {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "hanscribe_internal.h"
+#include "render.h"
 
 namespace hanscribe {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes pinyin_dict.cpp, the reading dictionary, from the Unicode Han database.
+"""Writes src/generated/pinyin_dict_tables.cpp, the reading dictionary, from the Unicode Han database.
 
 Keys are the code points of the covered ranges below. The readings of a code point are, in this
 order and each kept once at its first place: its kMandarin values, the readings of kHanyuPinyin,
@@ -26,7 +26,7 @@ COVERED = [
 SUPPLIED = {0x3007: "líng,yuán,xīng", 0xE815: "yè", 0xE816: "zuǒ,yǒu"}
 PRIVATE_USE_FIRST = 0xE815
 
-CODE_POINT_LIMIT = 0x2CF00  # must match dict::kCodePointLimit
+CODE_POINT_LIMIT = 0x2CF00  # must match dict::kCodePointLimit in src/pinyin_dict_tables.h
 BLOCK_BITS = 8
 MAX_READING_BYTES = 14
 READING_CAPACITY = 2048
@@ -121,9 +121,13 @@ def render(entries):
         block_of_code_point[block] = number
         entry_of_code_point += blocks[block]
 
-    return generated.header("gen_pinyin_dict.py") + f"""#include "pinyin_dict.h"
+    version = generated.unicode_version("Unihan_Readings.txt")
+    source = f"the Unicode Han database (Unihan {version}, Debian's unicode-data package)"
+    return generated.header("gen_pinyin_dict.py", source) + f"""#include "pinyin_dict_tables.h"
 
 namespace hanscribe::dict {{
+
+const char unihanVersion[] = "{version}";
 
 const std::size_t entryCount = {len(keys)};
 const std::size_t readingCount = {len(reading_begin)};
@@ -162,4 +166,4 @@ static_assert(sizeof(readingLength) <= kReadingCapacity);
 
 
 if __name__ == "__main__":
-    generated.write_or_check("pinyin_dict.cpp", render(dictionary()))
+    generated.write_or_check("src/generated/pinyin_dict_tables.cpp", render(dictionary()))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes cmd/hanscribe/printable_table.cpp, the code points that %q keeps as they are.
+"""Writes cmd/hanscribe/generated/printable_table.cpp, the code points that %q keeps as they are.
 
 A code point is printable when its general category is a letter (L), a mark (M), a number (N), a
 punctuation (P) or a symbol (S), or when it is the ASCII space; every other one, unassigned code
@@ -51,7 +51,7 @@ def printable_ranges():
 
 def render(ranges):
     values = [f"{{0x{first:X}, 0x{last:X}}}" for first, last in ranges]
-    return generated.header("gen_printable.py") + f"""#include "quote.h"
+    return generated.header("gen_printable.py", "the Unicode Character Database (UnicodeData.txt, Debian's unicode-data package)") + f"""#include "quote.h"
 
 namespace hanscribe::cli {{
 
@@ -66,4 +66,4 @@ const std::size_t printableRangeCount = {len(ranges)};
 
 
 if __name__ == "__main__":
-    generated.write_or_check("cmd/hanscribe/printable_table.cpp", render(printable_ranges()))
+    generated.write_or_check("cmd/hanscribe/generated/printable_table.cpp", render(printable_ranges()))

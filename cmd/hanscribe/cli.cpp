@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "quote.h"
 
 namespace hanscribe::cli {

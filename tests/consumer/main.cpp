@@ -1,5 +1,5 @@
 // Prints the readings of 中国 with tone marks, each followed by a space, as the tool does.
-#include <hanscribe.h>
+#include <hanscribe/hanscribe.h>
 
 #include <iostream>
 

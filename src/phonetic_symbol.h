@@ -1,7 +1,7 @@
 // The tone-mark table: each tone-marked letter of the readings, as one precomposed code point, and
 // its plain letter followed by the tone digit (ü, which carries no tone, is just "v").
-#ifndef HANSCRIBE_PHONETIC_SYMBOL_H
-#define HANSCRIBE_PHONETIC_SYMBOL_H
+#ifndef HANSCRIBE_SRC_PHONETIC_SYMBOL_H
+#define HANSCRIBE_SRC_PHONETIC_SYMBOL_H
 
 #include <array>
 #include <cstddef>
@@ -33,4 +33,4 @@ std::string rePhoneticSymbolSource();
 
 }  // namespace hanscribe
 
-#endif  // HANSCRIBE_PHONETIC_SYMBOL_H
+#endif  // HANSCRIBE_SRC_PHONETIC_SYMBOL_H

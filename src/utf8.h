@@ -1,7 +1,7 @@
 // UTF-8 decoding shared by the library and the tool, and encoding for the tests and tools. An invalid, overlong or truncated sequence, a
 // surrogate or anything above U+10FFFF decodes as U+FFFD and advances one byte.
-#ifndef HANSCRIBE_UTF8_H
-#define HANSCRIBE_UTF8_H
+#ifndef HANSCRIBE_SRC_UTF8_H
+#define HANSCRIBE_SRC_UTF8_H
 
 #include <cstddef>
 #include <cstdint>
@@ -93,4 +93,4 @@ inline void append(std::string& out, std::int32_t cp) {
 
 }  // namespace hanscribe::utf8
 
-#endif  // HANSCRIBE_UTF8_H
+#endif  // HANSCRIBE_SRC_UTF8_H

@@ -1,6 +1,7 @@
-// The rendering machinery behind hanscribe.h, for the library's own tests, benchmarks and fuzzers.
-#ifndef HANSCRIBE_INTERNAL_H
-#define HANSCRIBE_INTERNAL_H
+// The style renderer: toFixed, the steps it is made of and the matchers they use. Internal: for the
+// library itself and its tests, benchmarks and fuzzers.
+#ifndef HANSCRIBE_SRC_RENDER_H
+#define HANSCRIBE_SRC_RENDER_H
 
 #include <array>
 #include <optional>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hanscribe.h"
+#include <hanscribe/hanscribe.h>
 #include "phonetic_symbol.h"
 
 namespace hanscribe {
@@ -95,4 +96,4 @@ std::vector<std::string> applyStyle(const std::vector<std::string>& p, const Arg
 
 }  // namespace hanscribe
 
-#endif  // HANSCRIBE_INTERNAL_H
+#endif  // HANSCRIBE_SRC_RENDER_H

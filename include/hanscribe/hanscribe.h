@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pinyin_dict.h"
+#include <hanscribe/pinyin_dict.h>
+#include <hanscribe/version.h>
 
 namespace hanscribe {
 
@@ -95,6 +96,44 @@ class Transcriber {
   char pending_[4] = {};
   std::size_t pendingSize_ = 0;
 };
+
+// ---- Readings in context ----
+
+struct ContextOptions {
+  bool ToneSandhi = false;  // 一 and 不 with the tone they are spoken with
+};
+
+// Like Pinyin (one list per code point that has readings, in text order, in a.Style), but each
+// character takes the reading of the word it stands in.
+std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o = {});
+
+// A personal name: the surname (single or compound) with its surname readings, the rest in context.
+std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a);
+
+// A piece of a text as the conversion in context reads it: a word, a character on its own, or a
+// run of text without readings.
+struct Word {
+  std::string_view text;              // its bytes in the text
+  std::vector<std::string> readings;  // tone-marked, lower case, one per code point with readings;
+                                      // empty for a run without readings
+  std::vector<bool> capitals;         // as many as readings: true where a proper noun's part begins
+                                      // (北京: true false; 毛泽东: true true false)
+};
+
+// The text cut into words, in order; the words' texts put together give the text back.
+std::vector<Word> Segment(std::string_view text, ContextOptions o = {});
+
+// ---- Text in pinyin orthography ----
+
+enum class ToneForm { Marks, Digits, None };
+struct RomanizeOptions {
+  ToneForm Tones = ToneForm::Marks;
+  bool Capitalize = true;   // sentence starts and proper nouns
+  bool ToneSandhi = false;  // as in ContextOptions
+};
+
+// The text with its Chinese written in pinyin, everything else kept.
+std::string Romanize(std::string_view text, RomanizeOptions o = {});
 
 }  // namespace hanscribe
 

@@ -29,8 +29,9 @@ class ContextReading {
   explicit ContextReading(std::string_view text);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
-  // The units before `from` keep the readings set on them.
-  void read(std::size_t from = 0);
+  // The units before `from` keep the readings set on them. A name is read without the neutral
+  // tones that characters alone take at the end of words (婉儿 wǎn ér, not the erhua of 一块儿).
+  void read(std::size_t from = 0, bool name = false);
   // 一 and 不 with the tone they are spoken with, after read.
   void applyToneSandhi();
 
@@ -38,7 +39,7 @@ class ContextReading {
   std::string_view text() const { return text_; }
 
  private:
-  void readRun(std::size_t begin, std::size_t end);
+  void readRun(std::size_t begin, std::size_t end, bool name);
 
   std::string_view text_;
   std::vector<Unit> units_;

@@ -14,11 +14,11 @@ bool isNumeral(std::int32_t codePoint) {
   return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
 }
 
-ContextReading::ContextReading(std::string_view text) : text_(text) {
+ContextReading::ContextReading(std::string_view text) {
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
-    units_.push_back({static_cast<std::uint32_t>(i), d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
+    units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
 }

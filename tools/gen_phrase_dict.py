@@ -35,8 +35,7 @@ The rules:
   itself: text in pinyin orthography writes each word as a unit (工作 gōngzuò, 我们 wǒmen), and
   the full lexicon cuts running text better than the words that read otherwise alone. A
   traditional form is kept where, taking the words from the shortest up, the conversion with the
-  words kept so far reads it otherwise, or, for a proper noun of up to three characters, for its
-  capitals. Each kept word stores only the readings and capitals that differ from its characters
+  words kept so far reads it otherwise. Each kept word stores only the readings and capitals that differ from its characters
   read alone.
 - The conversion (src/context_segment.cpp) cuts a run of characters into the fewest pieces, each a
   word of the table or a character alone; between cuts of as many pieces, the one of least weight,
@@ -149,7 +148,6 @@ class Data:
 
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
 MAX_WEIGHT = 255
-MAX_NAMED_LENGTH = 3
 MIN_COMMONNESS = 11
 BASE_WEIGHT = 64
 
@@ -223,9 +221,7 @@ def kept_table(data, words):
     kept = []
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
-        readings, capitals = table.reading_of(key)
-        if (key == entry.simplified or readings != entry.readings
-                or (is_named(key, entry) and capitals != entry.capitals)):
+        if key == entry.simplified or table.reading_of(key)[0] != entry.readings:
             table.add(key, entry)
             kept.append(key)
     for key in blockers(table, words, set(kept)):
@@ -258,12 +254,6 @@ def blockers(table, words, kept):
             found.append(key)
         table.remove(key)
     return found
-
-
-def is_named(key, entry):
-    """Whether a word is kept for its capitals: a proper noun of up to three characters in its
-    simplified form, with a sense of its own."""
-    return any(entry.capitals) and entry.rank == 0 and len(key) <= MAX_NAMED_LENGTH and key == entry.simplified
 
 
 def surnames(data):

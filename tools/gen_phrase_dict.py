@@ -33,10 +33,12 @@ The rules:
   CC-CEDICT sense "classifier ..." (一只 zhī, 三行 háng). After another character, a character
   alone whose reading at the end of CC-CEDICT's words is mostly (70% of at least 20) one neutral
   tone takes that one: 儿 er, the erhua of 一块儿.
-- The table keeps only what changes a result: taking the words from the shortest up, a word is kept
-  if the conversion with the words kept so far reads it otherwise, or, for a proper noun in its
-  simplified form of up to three characters or of common characters (中华人民共和国), its capitals. Each kept word stores only the readings
-  and capitals that differ from its characters read alone.
+- The table keeps what changes a result. Every word in its simplified form is kept, for the cut
+  itself: text in pinyin orthography writes each word as a unit (工作 gōngzuò, 我们 wǒmen), and
+  the full lexicon cuts running text better than the words that read otherwise alone. A
+  traditional form is kept where, taking the words from the shortest up, the conversion with the
+  words kept so far reads it otherwise. Each kept word stores only the readings and capitals that
+  differ from its characters read alone.
 - The conversion (src/context_segment.cpp) cuts a run of characters into the fewest pieces, each a
   word of the table or a character alone; between cuts of as many pieces, the one of least weight,
   a word weighing more the rarer its readings are in kHanyuPinlu's counts and less the more keys of
@@ -167,7 +169,6 @@ class Data:
 
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
 MAX_WEIGHT = 255
-MAX_NAMED_LENGTH = 3
 MIN_COMMONNESS = 11
 MIN_FINAL_WORDS = 20
 FINAL_SHARE = 0.7
@@ -247,8 +248,7 @@ def kept_table(data, words):
     kept = []
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
-        readings, capitals = table.reading_of(key)
-        if readings != entry.readings or (is_named(data, key, entry) and capitals != entry.capitals):
+        if key == entry.simplified or table.reading_of(key)[0] != entry.readings:
             table.add(key, entry)
             kept.append(key)
     for key in blockers(table, words, set(kept)):
@@ -281,13 +281,6 @@ def blockers(table, words, kept):
             found.append(key)
         table.remove(key)
     return found
-
-
-def is_named(data, key, entry):
-    """Whether a word is kept for its capitals: a proper noun in its simplified form, with a sense
-    of its own, of up to three characters or common (中华人民共和国; see blockers)."""
-    return (any(entry.capitals) and entry.rank == 0 and key == entry.simplified
-            and (len(key) <= MAX_NAMED_LENGTH or data.commonness(key, entry) >= MIN_COMMONNESS))
 
 
 def surnames(data):

@@ -1,17 +1,365 @@
-// Text in pinyin orthography. For now the words' readings joined, the rest kept.
-#include <hanscribe/hanscribe.h>
+// Text in pinyin orthography: the words of Segment written as units, with apostrophes, hyphens,
+// erhua, capitals, the ASCII forms of Chinese punctuation and the spaces between all of them.
+#include "romanize.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "pinyin_dict_tables.h"
+#include "romanize_letters.h"
+#include "romanize_marks.h"
+#include "utf8.h"
 
 namespace hanscribe {
+namespace {
+
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
+
+// 第 and 初 take a hyphen before the numeral that follows: dì-yī, chū-shí.
+bool isOrdinalPrefix(std::int32_t cp) { return cp == 0x7B2C || cp == 0x521D; }
+
+// 儿 written as the r of the syllable before it, as a word reads it when it has no tone of its own
+// (女儿 nǚ'ér keeps its syllable).
+bool isErhua(std::int32_t cp, std::string_view reading) {
+  return (cp == 0x513F || cp == 0x5152) && (reading == "r" || reading == "er");
+}
+
+// What a character is in a number written in Chinese characters.
+enum class Numeral : std::uint8_t { None, Zero, Digit, Ten, Hundred, Myriad };
+
+Numeral numeralOf(std::int32_t cp) {
+  switch (cp) {
+    case 0x96F6: case 0x3007:  // 零 〇
+      return Numeral::Zero;
+    case 0x4E00: case 0x4E8C: case 0x4E09: case 0x56DB: case 0x4E94:  // 一 二 三 四 五
+    case 0x516D: case 0x4E03: case 0x516B: case 0x4E5D:              // 六 七 八 九
+    case 0x4E24: case 0x5169: case 0x51E0:                           // 两 兩 几
+      return Numeral::Digit;
+    case 0x5341:  // 十
+      return Numeral::Ten;
+    case 0x767E: case 0x5343:  // 百 千
+      return Numeral::Hundred;
+    case 0x4E07: case 0x842C: case 0x4EBF: case 0x5104:  // 万 萬 亿 億
+      return Numeral::Myriad;
+    default:
+      return Numeral::None;
+  }
+}
+
+// Whether two numeral words are written as one: a digit with the ten, hundred, thousand or myriad
+// after it, the tens with their units, a multiple of ten with the myriad after it. So 六万三千七百二十八
+// is liùwàn sānqiān qībǎi èrshíbā, and 零 and digits read one by one (二〇二四) stand alone.
+bool joinsNumerals(Numeral before, Numeral after) {
+  switch (before) {
+    case Numeral::Digit: return after == Numeral::Ten || after == Numeral::Hundred || after == Numeral::Myriad;
+    case Numeral::Ten: return after == Numeral::Digit || after == Numeral::Myriad;
+    case Numeral::Hundred: return after == Numeral::Myriad;
+    default: return false;
+  }
+}
+
+bool isAsciiAlnum(std::int32_t cp) {
+  return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+}
+
+// ASCII punctuation that, at the start of a run of other text after Chinese, takes no space before.
+bool pausesBefore(std::int32_t cp) {
+  return cp == ',' || cp == '.' || cp == ';' || cp == ':' || cp == '!' || cp == '?' || cp == ')' || cp == ']' ||
+         cp == '}' || cp == '%';
+}
+
+bool opensAfter(std::int32_t cp) { return cp == '(' || cp == '[' || cp == '{'; }
+
+class Writer {
+ public:
+  Writer(const RomanizeOptions& o, std::string& out) : o_(o), out_(out) {}
+
+  void word(const Word& w);
+  void finish();
+
+ private:
+  enum class Last : std::uint8_t { LineStart, Syllable, Plain, Mark };
+  // How a syllable joins the one before it.
+  enum class Join : std::uint8_t { Space, Together, Hyphen };
+
+  void raw(std::int32_t cp, std::string_view bytes);
+  void syllable(std::int32_t cp, std::string_view reading, bool partStart, bool wordStart, bool numeralWord,
+                bool singleSyllableWord);
+  Join joinAfterSyllable(Numeral numeral, bool partStart, bool wordStart, bool numeralWord) const;
+  void appendErhua(std::int32_t cp);
+  void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
+  void plain(std::int32_t cp, std::string_view bytes);
+  void endPlain();
+  void whitespace(std::string_view bytes);
+  void lineBreak(std::string_view bytes);
+  void settleGap(bool chinese, bool spaceBefore);
+  void setLast(Last last, bool spaceAfter);
+
+  const RomanizeOptions& o_;
+  std::string& out_;
+
+  // What was written last, and whether a space may follow it.
+  Last last_ = Last::LineStart;
+  bool lastSpaceAfter_ = false;
+  // Whitespace of the text written since then, at out_[pendingAt_]: the gap it stands in is settled
+  // by the token after it.
+  bool pending_ = false;
+  std::size_t pendingAt_ = 0;
+
+  bool sentenceStart_ = true;  // the next word starts with a capital (when capitalizing)
+  bool afterColon_ = false;    // a quotation opened now starts a sentence
+  bool quoteOpen_ = false;     // straight double quotes so far: an odd count
+
+  // The run of other text being written.
+  bool inPlain_ = false;
+  std::int32_t lastPlain_ = 0;
+
+  // The last syllable.
+  std::int32_t lastCp_ = 0;
+  Numeral lastNumeral_ = Numeral::None;
+  bool lastInNumber_ = false;      // in a word of numerals, or in the numeral after 第
+  bool lastSingleSyllable_ = false;
+  bool inOrdinal_ = false;         // in the numeral after 第 within one word
+  std::size_t writtenWordAt_ = 0;  // where the written word it ends begins
+
+  const Mark* lastMark_ = nullptr;
+};
+
+void Writer::word(const Word& w) {
+  const std::size_t readings = w.readings.size();
+  if (readings == 0) {
+    for (std::size_t i = 0; i < w.text.size();) {
+      const utf8::Decoded d = utf8::decode(w.text, i);
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : w.text.substr(i, d.width));
+      i += d.width;
+    }
+    return;
+  }
+  // Which code points carry the readings: all of them in a word of Han characters; otherwise those
+  // the dictionary holds, in order.
+  std::size_t codePoints = 0;
+  bool numeralWord = true;
+  for (std::size_t i = 0; i < w.text.size(); ++codePoints) {
+    const utf8::Decoded d = utf8::decode(w.text, i);
+    if (numeralOf(d.codePoint) == Numeral::None) numeralWord = false;
+    i += d.width;
+  }
+  const bool allRead = codePoints == readings;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < w.text.size();) {
+    const utf8::Decoded d = utf8::decode(w.text, i);
+    if (k < readings && (allRead || dict::entryOf(d.codePoint) >= 0)) {
+      const bool partStart = k < w.capitals.size() && w.capitals[k];
+      syllable(d.codePoint, w.readings[k], partStart, k == 0, numeralWord && allRead, readings == 1);
+      ++k;
+    } else {
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : w.text.substr(i, d.width));
+    }
+    i += d.width;
+  }
+}
+
+void Writer::raw(std::int32_t cp, std::string_view bytes) {
+  if (cp == '\n' || cp == '\r') return lineBreak(bytes);
+  if (cp == ' ' || cp == '\t' || cp == 0x3000) return whitespace(bytes);
+  if (cp < 0x80) return plain(cp, bytes);
+  if (const Mark* m = markOf(cp)) return mark(*m, cp, bytes);
+  if (const char ascii = fullWidthAscii(cp)) return plain(ascii, std::string_view(&ascii, 1));
+  plain(cp, bytes);
+}
+
+void Writer::syllable(std::int32_t cp, std::string_view reading, bool partStart, bool wordStart, bool numeralWord,
+                      bool singleSyllableWord) {
+  if (reading.empty()) return;
+  endPlain();
+  const Numeral numeral = numeralOf(cp);
+  const bool afterSyllable = last_ == Last::Syllable && !pending_;
+  if (afterSyllable && !wordStart && isErhua(cp, reading)) return appendErhua(cp);
+  const Join join = afterSyllable ? joinAfterSyllable(numeral, partStart, wordStart, numeralWord) : Join::Space;
+  inOrdinal_ = join == Join::Hyphen || (inOrdinal_ && join != Join::Space);
+  if (join == Join::Hyphen) {
+    out_ += '-';
+  } else if (join == Join::Together) {
+    // Digits keep syllables apart by themselves, except after a neutral tone.
+    const char before = out_.back();
+    if (beginsWithAOE(reading) && !(before >= '1' && before <= '4')) out_ += '\'';
+  } else {
+    settleGap(true, true);
+    writtenWordAt_ = out_.size();
+  }
+  const std::size_t at = out_.size();
+  appendSyllable(out_, reading, o_.Tones);
+  if (o_.Capitalize && (partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
+  sentenceStart_ = false;
+  afterColon_ = false;
+  lastCp_ = cp;
+  lastNumeral_ = numeral;
+  lastInNumber_ = numeralWord || (inOrdinal_ && numeral != Numeral::None);
+  lastSingleSyllable_ = singleSyllableWord;
+  lastMark_ = nullptr;
+  setLast(Last::Syllable, true);
+}
+
+Writer::Join Writer::joinAfterSyllable(Numeral numeral, bool partStart, bool wordStart, bool numeralWord) const {
+  if (!wordStart) {
+    if (numeral != Numeral::None && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
+    // A measure word after the ordinal of the same word stands apart: dì-yī cì.
+    if (inOrdinal_) return numeral != Numeral::None ? Join::Together : Join::Space;
+    return partStart ? Join::Space : Join::Together;
+  }
+  if (numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
+  if (numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, numeral)) return Join::Together;
+  return Join::Space;
+}
+
+void Writer::appendErhua(std::int32_t cp) {
+  // The r belongs to the syllable, before its tone digit: wanr2.
+  const bool toneDigitLast = o_.Tones == ToneForm::Digits && out_.back() >= '1' && out_.back() <= '4';
+  out_.insert(out_.end() - (toneDigitLast ? 1 : 0), 'r');
+  lastCp_ = cp;
+  lastNumeral_ = Numeral::None;
+  lastInNumber_ = false;
+}
+
+void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
+  endPlain();
+  if (m.kind == MarkKind::NameDot) {
+    // Between the parts of a name, the two parts are words with capitals; elsewhere (Catalan l·l,
+    // say) the dot is other text.
+    if (last_ != Last::Syllable) return plain(cp, bytes);
+    settleGap(true, false);
+    if (o_.Capitalize) capitalizeAt(out_, writtenWordAt_);
+    sentenceStart_ = true;
+    lastMark_ = &m;
+    return setLast(Last::Mark, true);
+  }
+  const bool repeated = (m.kind == MarkKind::Ellipsis || m.kind == MarkKind::Dash) && last_ == Last::Mark &&
+                        !pending_ && lastMark_ != nullptr && lastMark_->ascii == m.ascii;
+  if (repeated) return;
+  bool opening = m.kind == MarkKind::Opening || m.kind == MarkKind::Title;
+  if (m.kind == MarkKind::StraightQuote) {
+    opening = !quoteOpen_;
+    quoteOpen_ = !quoteOpen_;
+  }
+  settleGap(true, opening);
+  const bool opensQuotation = opening && (m.ascii == "\"" || m.ascii == "'");
+  if (afterColon_ && opensQuotation) sentenceStart_ = true;
+  afterColon_ = m.kind == MarkKind::Colon;
+  if (m.kind == MarkKind::SentenceEnd || m.kind == MarkKind::Title) sentenceStart_ = true;
+  out_ += m.ascii;
+  lastMark_ = &m;
+  setLast(Last::Mark, !opening && m.kind != MarkKind::Dash);
+}
+
+void Writer::plain(std::int32_t cp, std::string_view bytes) {
+  bool opening = false;
+  if (cp == '"') {
+    opening = !quoteOpen_;
+    quoteOpen_ = !quoteOpen_;
+  }
+  if (!inPlain_) {
+    settleGap(false, !(pausesBefore(cp) || (cp == '"' && !opening)));
+    if (afterColon_ && opening) sentenceStart_ = true;
+    afterColon_ = false;
+    inPlain_ = true;
+    lastMark_ = nullptr;
+  }
+  if (cp >= 0x80 || isAsciiAlnum(cp)) sentenceStart_ = false;
+  out_ += bytes;
+  lastPlain_ = cp;
+  setLast(Last::Plain, !(opensAfter(cp) || opening));
+}
+
+void Writer::endPlain() {
+  if (!inPlain_) return;
+  inPlain_ = false;
+  if (lastPlain_ == '.' || lastPlain_ == '?' || lastPlain_ == '!') sentenceStart_ = true;
+  if (lastPlain_ == ':') afterColon_ = true;
+}
+
+void Writer::whitespace(std::string_view bytes) {
+  endPlain();
+  // Indentation is kept as it is.
+  if (last_ != Last::LineStart && !pending_) {
+    pending_ = true;
+    pendingAt_ = out_.size();
+  }
+  out_ += bytes;
+}
+
+void Writer::lineBreak(std::string_view bytes) {
+  endPlain();
+  if (pending_ && last_ != Last::Plain) out_.resize(pendingAt_);
+  pending_ = false;
+  out_ += bytes;
+  sentenceStart_ = true;
+  afterColon_ = false;
+  lastMark_ = nullptr;
+  setLast(Last::LineStart, false);
+}
+
+void Writer::finish() {
+  endPlain();
+  if (pending_ && last_ != Last::Plain) out_.resize(pendingAt_);
+  pending_ = false;
+}
+
+// Before a token: next to Chinese (a syllable or a mark), the gap is one space where both sides
+// allow it and none otherwise, whatever whitespace the text had there. Between other text the
+// text's own whitespace stays.
+void Writer::settleGap(bool chinese, bool spaceBefore) {
+  if (last_ == Last::LineStart) return;
+  const bool settled = chinese || last_ != Last::Plain;
+  if (pending_) {
+    pending_ = false;
+    if (!settled) return;
+    out_.resize(pendingAt_);
+  }
+  if (settled && lastSpaceAfter_ && spaceBefore) out_ += ' ';
+}
+
+void Writer::setLast(Last last, bool spaceAfter) {
+  last_ = last;
+  lastSpaceAfter_ = spaceAfter;
+}
+
+bool hasReadings(std::span<const Word> words) {
+  for (const Word& w : words) {
+    if (!w.readings.empty()) return true;
+  }
+  return false;
+}
+
+void appendValidated(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (d.codePoint == utf8::kReplacement) {
+      out += kReplacementBytes;
+    } else {
+      out.append(text, i, d.width);
+    }
+    i += d.width;
+  }
+}
+
+}  // namespace
+
+void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::string& out) {
+  if (!hasReadings(words)) {
+    for (const Word& w : words) appendValidated(out, w.text);
+    return;
+  }
+  Writer writer(o, out);
+  for (const Word& w : words) writer.word(w);
+  writer.finish();
+}
 
 std::string Romanize(std::string_view text, RomanizeOptions o) {
+  const std::vector<Word> words = Segment(text, ContextOptions{o.ToneSandhi});
   std::string out;
-  for (const Word& w : Segment(text, ContextOptions{o.ToneSandhi})) {
-    if (w.readings.empty()) {
-      out += w.text;
-    } else {
-      for (const std::string& r : w.readings) out += r;
-    }
-  }
+  // Pinyin takes a little more room than the characters it stands for.
+  out.reserve(text.size() + text.size() / 2 + 16);
+  writeRomanized(words, o, out);
   return out;
 }
 

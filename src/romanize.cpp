@@ -28,6 +28,7 @@ bool isErhua(std::int32_t cp, std::string_view reading) {
 enum class Numeral : std::uint8_t { None, Zero, Digit, Ten, Hundred, Myriad };
 
 Numeral numeralOf(std::int32_t cp) {
+  if (cp < 0x3007 || cp > 0x96F6) return Numeral::None;
   switch (cp) {
     case 0x96F6: case 0x3007:  // 零 〇
       return Numeral::Zero;
@@ -74,7 +75,9 @@ class Writer {
  public:
   Writer(const RomanizeOptions& o, std::string& out) : o_(o), out_(out) {}
 
-  void word(const Word& w);
+  // A word: its text, its readings and capitals indexable as string views and bools.
+  template <class Readings, class Capitals>
+  void word(std::string_view text, const Readings& readings, const Capitals& capitals);
   void finish();
 
  private:
@@ -93,6 +96,7 @@ class Writer {
   void whitespace(std::string_view bytes);
   void lineBreak(std::string_view bytes);
   void settleGap(bool chinese, bool spaceBefore);
+  bool endsWithToneDigit() const { return !out_.empty() && out_.back() >= '1' && out_.back() <= '4'; }
   void setLast(Last last, bool spaceAfter);
 
   const RomanizeOptions& o_;
@@ -125,12 +129,13 @@ class Writer {
   const Mark* lastMark_ = nullptr;
 };
 
-void Writer::word(const Word& w) {
-  const std::size_t readings = w.readings.size();
-  if (readings == 0) {
-    for (std::size_t i = 0; i < w.text.size();) {
-      const utf8::Decoded d = utf8::decode(w.text, i);
-      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : w.text.substr(i, d.width));
+template <class Readings, class Capitals>
+void Writer::word(std::string_view text, const Readings& readings, const Capitals& capitals) {
+  const std::size_t count = readings.size();
+  if (count == 0) {
+    for (std::size_t i = 0; i < text.size();) {
+      const utf8::Decoded d = utf8::decode(text, i);
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
       i += d.width;
     }
     return;
@@ -139,21 +144,22 @@ void Writer::word(const Word& w) {
   // the dictionary holds, in order.
   std::size_t codePoints = 0;
   bool numeralWord = true;
-  for (std::size_t i = 0; i < w.text.size(); ++codePoints) {
-    const utf8::Decoded d = utf8::decode(w.text, i);
-    if (numeralOf(d.codePoint) == Numeral::None) numeralWord = false;
+  for (std::size_t i = 0; i < text.size(); ++codePoints) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    numeralWord = numeralWord && numeralOf(d.codePoint) != Numeral::None;
     i += d.width;
   }
-  const bool allRead = codePoints == readings;
+  const bool allRead = codePoints == count;
+  numeralWord = numeralWord && allRead;
   std::size_t k = 0;
-  for (std::size_t i = 0; i < w.text.size();) {
-    const utf8::Decoded d = utf8::decode(w.text, i);
-    if (k < readings && (allRead || dict::entryOf(d.codePoint) >= 0)) {
-      const bool partStart = k < w.capitals.size() && w.capitals[k];
-      syllable(d.codePoint, w.readings[k], partStart, k == 0, numeralWord && allRead, readings == 1);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (k < count && (allRead || dict::entryOf(d.codePoint) >= 0)) {
+      const bool partStart = k < capitals.size() && capitals[k];
+      syllable(d.codePoint, readings[k], partStart, k == 0, numeralWord, count == 1);
       ++k;
     } else {
-      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : w.text.substr(i, d.width));
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
     }
     i += d.width;
   }
@@ -181,8 +187,7 @@ void Writer::syllable(std::int32_t cp, std::string_view reading, bool partStart,
     out_ += '-';
   } else if (join == Join::Together) {
     // Digits keep syllables apart by themselves, except after a neutral tone.
-    const char before = out_.back();
-    if (beginsWithAOE(reading) && !(before >= '1' && before <= '4')) out_ += '\'';
+    if (beginsWithAOE(reading) && !endsWithToneDigit()) out_ += '\'';
   } else {
     settleGap(true, true);
     writtenWordAt_ = out_.size();
@@ -214,7 +219,7 @@ Writer::Join Writer::joinAfterSyllable(Numeral numeral, bool partStart, bool wor
 
 void Writer::appendErhua(std::int32_t cp) {
   // The r belongs to the syllable, before its tone digit: wanr2.
-  const bool toneDigitLast = o_.Tones == ToneForm::Digits && out_.back() >= '1' && out_.back() <= '4';
+  const bool toneDigitLast = o_.Tones == ToneForm::Digits && endsWithToneDigit();
   out_.insert(out_.end() - (toneDigitLast ? 1 : 0), 'r');
   lastCp_ = cp;
   lastNumeral_ = Numeral::None;
@@ -350,7 +355,7 @@ void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::
     return;
   }
   Writer writer(o, out);
-  for (const Word& w : words) writer.word(w);
+  for (const Word& w : words) writer.word(w.text, w.readings, w.capitals);
   writer.finish();
 }
 

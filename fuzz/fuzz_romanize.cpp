@@ -1,5 +1,5 @@
-// Romanize on arbitrary bytes in every tone form, and its writer on the same text cut into words at
-// random, with readings drawn from the dictionary. The output is always valid UTF-8; the ASCII
+// Romanize on arbitrary bytes in every tone form, against its writer on Segment's words and on the
+// same text cut into words at random, with readings drawn from the dictionary. The output is always valid UTF-8; the ASCII
 // letters and digits of the text outside the Chinese words all come out, in order; and a text with
 // no readings comes out as it went in, each invalid byte as U+FFFD.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -127,7 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RomanizeOptions o{tones, (options & 4) != 0, (options & 8) != 0};
 
   const bool hasReadings = !Pinyin(text, NewArgs()).empty();
-  checkOutput(text, Romanize(text, o), hasReadings);
+  const std::string romanized = Romanize(text, o);
+  checkOutput(text, romanized, hasReadings);
+  std::string fromSegment;
+  writeRomanized(Segment(text, ContextOptions{o.ToneSandhi}), o, fromSegment);
+  require(romanized == fromSegment, "Romanize and the writer on Segment's words differ");
 
   const std::vector<Word> words = randomWords(text, seed);
   std::string out;

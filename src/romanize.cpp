@@ -2,9 +2,13 @@
 // erhua, capitals, the ASCII forms of Chinese punctuation and the spaces between all of them.
 #include "romanize.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "context_segment.h"
+#include "phrase_dict_tables.h"
 #include "pinyin_dict_tables.h"
 #include "romanize_letters.h"
 #include "romanize_marks.h"
@@ -347,6 +351,37 @@ void appendValidated(std::string& out, std::string_view text) {
   }
 }
 
+// A word of Segment seen in the units it is cut from, so that Romanize builds no Word.
+struct UnitReadings {
+  std::span<const Unit> units;
+  std::size_t size() const { return units.size(); }
+  std::string_view operator[](std::size_t k) const { return phrase::readingText(units[k].reading); }
+};
+struct UnitCapitals {
+  std::span<const Unit> units;
+  std::size_t size() const { return units.size(); }
+  bool operator[](std::size_t k) const { return (units[k].flags & Unit::kCapital) != 0; }
+};
+
+// The words as Segment cuts them: a run of code points without entries, or a word of characters
+// that begins at a unit marked as a word start.
+void writeUnits(std::string_view text, std::span<const Unit> units, Writer& writer) {
+  for (std::size_t i = 0; i < units.size();) {
+    std::size_t j = i + 1;
+    const bool hasEntry = units[i].entry >= 0;
+    if (hasEntry) {
+      while (j < units.size() && units[j].entry >= 0 && (units[j].flags & Unit::kWordStart) == 0) ++j;
+    } else {
+      while (j < units.size() && units[j].entry < 0) ++j;
+    }
+    const std::size_t end = j < units.size() ? units[j].begin : text.size();
+    const std::string_view wordText = text.substr(units[i].begin, end - units[i].begin);
+    const std::span<const Unit> word = hasEntry ? units.subspan(i, j - i) : std::span<const Unit>();
+    writer.word(wordText, UnitReadings{word}, UnitCapitals{word});
+    i = j;
+  }
+}
+
 }  // namespace
 
 void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::string& out) {
@@ -360,11 +395,21 @@ void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::
 }
 
 std::string Romanize(std::string_view text, RomanizeOptions o) {
-  const std::vector<Word> words = Segment(text, ContextOptions{o.ToneSandhi});
+  ContextReading reading(text);
+  reading.read();
+  if (o.ToneSandhi) reading.applyToneSandhi();
   std::string out;
+  const std::span<const Unit> units = reading.units();
+  const bool anyEntry = std::ranges::any_of(units, [](const Unit& u) { return u.entry >= 0; });
+  if (!anyEntry) {
+    appendValidated(out, text);
+    return out;
+  }
   // Pinyin takes a little more room than the characters it stands for.
   out.reserve(text.size() + text.size() / 2 + 16);
-  writeRomanized(words, o, out);
+  Writer writer(o, out);
+  writeUnits(text, units, writer);
+  writer.finish();
   return out;
 }
 

@@ -218,6 +218,27 @@ TEST(Romanize, EndToEnd) {
   }
 }
 
+// Romanize reads the words from the units Segment is cut from; it must write what the writer
+// writes from Segment's own words.
+TEST(Romanize, WritesTheWordsOfSegment) {
+  const std::string_view texts[] = {
+      "我爱北京天安门。他说：“我们一块儿去玩儿吧！”",
+      "中华人民共和国成立于1949年，第一次会议在北京举行……",
+      "一个不好，不是一样。卡尔·马克思《资本论》\n\n　　Hello 世界 3.14\xFF",
+  };
+  for (const std::string_view text : texts) {
+    for (const ToneForm tones : {ToneForm::Marks, ToneForm::Digits, ToneForm::None}) {
+      for (const bool sandhi : {false, true}) {
+        SCOPED_TRACE(text);
+        const RomanizeOptions o{tones, true, sandhi};
+        std::string expected;
+        writeRomanized(Segment(text, ContextOptions{sandhi}), o, expected);
+        EXPECT_EQ(Romanize(text, o), expected);
+      }
+    }
+  }
+}
+
 TEST(Romanize, ToneForms) {
   EXPECT_EQ(Romanize("好。", {ToneForm::Digits}), "Hao3.");
   EXPECT_EQ(Romanize("好。", {ToneForm::None}), "Hao.");

@@ -172,7 +172,13 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
   if (cp == '\n' || cp == '\r') return lineBreak(bytes);
   if (cp == ' ' || cp == '\t' || cp == 0x3000) return whitespace(bytes);
-  if (cp < 0x80) return plain(cp, bytes);
+  if (cp < 0x80) {
+    // Right after Chinese, ASCII punctuation is spaced like the Chinese marks; inside other text
+    // (3.14, HTTP/2, "quoted") it is that text's own.
+    const bool afterChinese = last_ == Last::Syllable || last_ == Last::Mark;
+    const Mark* m = afterChinese ? markOf(cp) : nullptr;
+    return m != nullptr ? mark(*m, cp, bytes) : plain(cp, bytes);
+  }
   if (const Mark* m = markOf(cp)) return mark(*m, cp, bytes);
   if (const char ascii = fullWidthAscii(cp)) return plain(ascii, std::string_view(&ascii, 1));
   plain(cp, bytes);

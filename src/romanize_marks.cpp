@@ -11,7 +11,19 @@ using enum MarkKind;
 
 // In code point order, for the binary search. Single quotes stand for quotations inside quotations
 // and single angle brackets for titles inside titles.
-constexpr std::array<Mark, 42> kMarks{{
+constexpr std::array<Mark, 53> kMarks{{
+    // ASCII punctuation, a mark only where it stands next to Chinese.
+    {'!', "!", SentenceEnd},
+    {'"', "\"", StraightQuote},
+    {'(', "(", Opening},
+    {')', ")", Pause},
+    {',', ",", Pause},
+    {'.', ".", SentenceEnd},
+    {':', ":", Colon},
+    {';', ";", Pause},
+    {'?', "?", SentenceEnd},
+    {'[', "[", Opening},
+    {']', "]", Pause},
     {0x00B7, "", NameDot},          // ·
     {0x2014, "—", Dash},            // —, written —— in Chinese
     {0x2015, "—", Dash},            // ―

@@ -26,8 +26,9 @@ struct Mark {
   MarkKind kind;
 };
 
-// The mark a code point is, or nullptr. Full-width forms of the other ASCII characters are no mark:
-// see fullWidthAscii.
+// The mark a code point is, or nullptr. ASCII punctuation (, . ; : ! ? " ( ) [ ]) has an entry too, for
+// where it stands next to Chinese. Full-width forms of the other ASCII characters are no mark: see
+// fullWidthAscii.
 const Mark* markOf(std::int32_t cp);
 
 // The ASCII character a full-width form (U+FF01 to U+FF5E) stands for, or 0.

@@ -121,6 +121,8 @@ const Case kCases[] = {
      "Du2 \"Hong2lou2meng4\"", "Du \"Hongloumeng\""},
     {"ellipsis and dash", {{"好", "hǎo"}, {"……", ""}, {"走", "zǒu"}, {"——", ""}, {"快", "kuài"}},
      "Hǎo... zǒu—kuài", "Hao3... zou3—kuai4", "Hao... zou—kuai"},
+    {"range", {{"3～5", ""}, {"天", "tiān"}, {"一", "yī"}, {"～", ""}, {"三", "sān"}}, "3~5 tiān yī~sān",
+     "3~5 tian1 yi1~san1", "3~5 tian yi~san"},
     {"middle dot in a name", {{"卡尔", "kǎ ěr"}, {"·", ""}, {"马克思", "mǎ kè sī"}}, "Kǎ'ěr Mǎkèsī",
      "Ka3er3 Ma3ke4si1", "Ka'er Makesi"},
     {"ASCII punctuation", {{"好", "hǎo"}, {",", ""}, {"走", "zǒu"}, {"(", ""}, {"快", "kuài"}, {")", ""}},

@@ -158,10 +158,16 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
   std::size_t k = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = utf8::decode(text, i);
+    std::string_view reading;
+    bool partStart = false;
     if (k < count && (allRead || dict::entryOf(d.codePoint) >= 0)) {
-      const bool partStart = k < capitals.size() && capitals[k];
-      syllable(d.codePoint, readings[k], partStart, k == 0, numeralWord, count == 1);
+      reading = readings[k];
+      partStart = k < capitals.size() && capitals[k];
       ++k;
+    }
+    // An empty reading leaves its character as it is.
+    if (!reading.empty()) {
+      syllable(d.codePoint, reading, partStart, k == 1, numeralWord, count == 1);
     } else {
       raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
     }
@@ -186,7 +192,6 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
 
 void Writer::syllable(std::int32_t cp, std::string_view reading, bool partStart, bool wordStart, bool numeralWord,
                       bool singleSyllableWord) {
-  if (reading.empty()) return;
   endPlain();
   const Numeral numeral = numeralOf(cp);
   const bool afterSyllable = last_ == Last::Syllable && !pending_;

@@ -168,6 +168,17 @@ TEST(RomanizeWords, WithoutCapitalsNothingIsCapitalized) {
             "zhonghua renmin gongheguo");
 }
 
+// Words as no Segment gives them, which must still lose nothing: a reading left empty, readings
+// for only some code points of a word, fewer capitals than readings.
+TEST(RomanizeWords, OddWordsLoseNothing) {
+  std::vector<Word> words = wordsOf({{"好看", "hǎo kàn"}, {"卡拉OK", "kǎ lā"}, {"吧", "ba"}});
+  words[0].readings[1].clear();
+  words[2].capitals.clear();
+  std::string out;
+  writeRomanized(words, {}, out);
+  EXPECT_EQ(out, "Hǎo 看 kǎlā OK ba");
+}
+
 TEST(RomanizeWords, TextWithoutReadingsIsUnchanged) {
   for (const std::string_view text : {"", "Hello, world.  ", "，。“”\n ", "a·b"}) {
     SCOPED_TRACE(text);

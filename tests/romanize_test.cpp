@@ -211,7 +211,8 @@ TEST(RomanizeLetters, EveryReadingHasACapitalAndPlainLetters) {
   }
 }
 
-// Through Segment. These hold whether Segment takes each character on its own or whole words.
+// Through Segment: texts that read the same whether Segment takes each character on its own or
+// whole words.
 struct TextCase {
   std::string_view text;
   std::string_view romanized;
@@ -234,6 +235,22 @@ TEST(Romanize, EndToEnd) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Romanize(c.text), c.romanized);
   }
+}
+
+// Through Segment's words: readings and cuts that come from the words of the dictionary.
+TEST(Romanize, WordsOfSegment) {
+  const TextCase cases[] = {
+      {"他来了。", "Tā lái le."},
+      {"我的书", "Wǒ de shū"},
+      {"在银行", "Zài yínháng"},
+      {"一块儿去玩儿吧。", "Yīkuàir qù wánr ba."},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+  EXPECT_EQ(Romanize("一块儿去玩儿", {ToneForm::Digits}), "Yi1kuair4 qu4 wanr2");
+  EXPECT_EQ(Romanize("在银行", {ToneForm::None}), "Zai yinhang");
 }
 
 // Romanize reads the words from the units Segment is cut from; it must write what the writer

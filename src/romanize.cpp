@@ -186,7 +186,11 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
     return m != nullptr ? mark(*m, cp, bytes) : plain(cp, bytes);
   }
   if (const Mark* m = markOf(cp)) return mark(*m, cp, bytes);
-  if (const char ascii = fullWidthAscii(cp)) return plain(ascii, std::string_view(&ascii, 1));
+  if (const std::int32_t narrow = narrowFormOf(cp)) {
+    std::string encoded;  // at most three bytes: no allocation
+    utf8::append(encoded, narrow);
+    return plain(narrow, encoded);
+  }
   plain(cp, bytes);
 }
 

@@ -72,6 +72,14 @@ static_assert(std::ranges::is_sorted(kMarks, {}, &Mark::codePoint));
 
 }  // namespace
 
+std::int32_t narrowFormOf(std::int32_t cp) {
+  if (cp >= 0xFF01 && cp <= 0xFF5E) return cp - 0xFEE0;
+  // ￠ ￡ ￢ ￣ ￤ ￥ ￦
+  constexpr std::int32_t kSigns[] = {0x00A2, 0x00A3, 0x00AC, 0x00AF, 0x00A6, 0x00A5, 0x20A9};
+  if (cp >= 0xFFE0 && cp <= 0xFFE6) return kSigns[cp - 0xFFE0];
+  return 0;
+}
+
 const Mark* markOf(std::int32_t cp) {
   const auto found = std::ranges::lower_bound(kMarks, cp, {}, &Mark::codePoint);
   return found != kMarks.end() && found->codePoint == cp ? &*found : nullptr;

@@ -27,14 +27,13 @@ struct Mark {
 };
 
 // The mark a code point is, or nullptr. ASCII punctuation (, . ; : ! ? " ( ) [ ]) has an entry too, for
-// where it stands next to Chinese. Full-width forms of the other ASCII characters are no mark: see
-// fullWidthAscii.
+// where it stands next to Chinese. Full-width forms of the other characters are no mark: see
+// narrowFormOf.
 const Mark* markOf(std::int32_t cp);
 
-// The ASCII character a full-width form (U+FF01 to U+FF5E) stands for, or 0.
-inline char fullWidthAscii(std::int32_t cp) {
-  return cp >= 0xFF01 && cp <= 0xFF5E ? static_cast<char>(cp - 0xFEE0) : 0;
-}
+// The character a full-width form stands for: ASCII for U+FF01 to U+FF5E (Ａ → A, ５ → 5, ％ → %),
+// the signs of U+FFE0 to U+FFE6 (￥ → ¥); 0 for any other code point.
+std::int32_t narrowFormOf(std::int32_t cp);
 
 }  // namespace hanscribe
 

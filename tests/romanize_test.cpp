@@ -135,8 +135,8 @@ const Case kCases[] = {
      "Shì 3.14, HTTP/2 (a) ba", "Shi4 3.14, HTTP/2 (a) ba", "Shi 3.14, HTTP/2 (a) ba"},
     {"straight quotes", {{"说", "shuō"}, {"\"", ""}, {"好", "hǎo"}, {"\"", ""}, {"吧", "ba"}}, "Shuō \"hǎo\" ba",
      "Shuo1 \"hao3\" ba", "Shuo \"hao\" ba"},
-    {"full-width letters and digits", {{"ＡＢＣ", ""}, {"和", "hé"}, {"１２", ""}}, "ABC hé 12", "ABC he2 12",
-     "ABC he 12"},
+    {"full-width letters, digits and signs", {{"ＡＢＣ", ""}, {"和", "hé"}, {"￥１２％", ""}}, "ABC hé ¥12%",
+     "ABC he2 ¥12%", "ABC he ¥12%"},
     // Text that is not Chinese, spaces and lines.
     {"other text", {{"我", "wǒ"}, {"买", "mǎi"}, {"了", "le"}, {"iPhone", ""}, {"手机", "shǒu jī"}},
      "Wǒ mǎi le iPhone shǒujī", "Wo3 mai3 le iPhone shou3ji1", "Wo mai le iPhone shouji"},

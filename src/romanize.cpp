@@ -63,6 +63,24 @@ bool joinsNumerals(Numeral before, Numeral after) {
   }
 }
 
+// Measure words that a dictionary word may join to a numeral (一个, 三天), where the two are written
+// apart: yī gè, sān tiān. Not those that make words of their own with it (一块儿 yīkuàir, 一点 yīdiǎn,
+// 一下 yīxià).
+bool isMeasureWord(std::int32_t cp) {
+  switch (cp) {
+    case 0x4E2A: case 0x500B:  // 个 個
+    case 0x6B21: case 0x5929: case 0x5E74: case 0x4F4D: case 0x672C:  // 次 天 年 位 本
+    case 0x5F20: case 0x5F35: case 0x4EF6: case 0x6761: case 0x689D:  // 张 張 件 条 條
+    case 0x53EA: case 0x96BB: case 0x79CD: case 0x7A2E: case 0x5C81:  // 只 隻 种 種 岁
+    case 0x6B72: case 0x540D: case 0x53E5: case 0x53CC: case 0x96D9:  // 歲 名 句 双 雙
+    case 0x4EFD: case 0x5C42: case 0x5C64: case 0x904D: case 0x8F86:  // 份 层 層 遍 辆
+    case 0x8F1B: case 0x7BC7: case 0x5957:                            // 輛 篇 套
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isAsciiAlnum(std::int32_t cp) {
   return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
 }
@@ -90,9 +108,18 @@ class Writer {
   enum class Join : std::uint8_t { Space, Together, Hyphen };
 
   void raw(std::int32_t cp, std::string_view bytes);
-  void syllable(std::int32_t cp, std::string_view reading, bool partStart, bool wordStart, bool numeralWord,
-                bool singleSyllableWord);
-  Join joinAfterSyllable(Numeral numeral, bool partStart, bool wordStart, bool numeralWord) const;
+  // A syllable and its place in its word.
+  struct Syllable {
+    std::int32_t cp;
+    std::string_view reading;
+    bool wordStart;           // the first of its word
+    bool partStart;           // begins a part of a proper noun
+    bool numeralWord;         // its word is all numerals
+    bool singleSyllableWord;
+    bool measureAfterNumerals;  // the measure word that ends a word of numerals (一个)
+  };
+  void syllable(const Syllable& s);
+  Join joinAfterSyllable(const Syllable& s, Numeral numeral) const;
   void appendErhua(std::int32_t cp);
   void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
   void plain(std::int32_t cp, std::string_view bytes);
@@ -146,15 +173,17 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
   }
   // Which code points carry the readings: all of them in a word of Han characters; otherwise those
   // the dictionary holds, in order.
-  std::size_t codePoints = 0;
-  bool numeralWord = true;
+  std::size_t codePoints = 0, numerals = 0;
+  std::int32_t lastCp = 0;
   for (std::size_t i = 0; i < text.size(); ++codePoints) {
     const utf8::Decoded d = utf8::decode(text, i);
-    numeralWord = numeralWord && numeralOf(d.codePoint) != Numeral::None;
+    if (numerals == codePoints && numeralOf(d.codePoint) != Numeral::None) ++numerals;
+    lastCp = d.codePoint;
     i += d.width;
   }
   const bool allRead = codePoints == count;
-  numeralWord = numeralWord && allRead;
+  const bool numeralWord = allRead && numerals == codePoints;
+  const bool numeralsThenMeasure = allRead && codePoints >= 2 && numerals == codePoints - 1 && isMeasureWord(lastCp);
   std::size_t k = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = utf8::decode(text, i);
@@ -167,7 +196,7 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     }
     // An empty reading leaves its character as it is.
     if (!reading.empty()) {
-      syllable(d.codePoint, reading, partStart, k == 1, numeralWord, count == 1);
+      syllable({d.codePoint, reading, k == 1, partStart, numeralWord, count == 1, numeralsThenMeasure && k == count});
     } else {
       raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
     }
@@ -194,45 +223,45 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
   plain(cp, bytes);
 }
 
-void Writer::syllable(std::int32_t cp, std::string_view reading, bool partStart, bool wordStart, bool numeralWord,
-                      bool singleSyllableWord) {
+void Writer::syllable(const Syllable& s) {
   endPlain();
-  const Numeral numeral = numeralOf(cp);
+  const Numeral numeral = numeralOf(s.cp);
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
-  if (afterSyllable && !wordStart && isErhua(cp, reading)) return appendErhua(cp);
-  const Join join = afterSyllable ? joinAfterSyllable(numeral, partStart, wordStart, numeralWord) : Join::Space;
+  if (afterSyllable && !s.wordStart && isErhua(s.cp, s.reading)) return appendErhua(s.cp);
+  const Join join = afterSyllable ? joinAfterSyllable(s, numeral) : Join::Space;
   inOrdinal_ = join == Join::Hyphen || (inOrdinal_ && join != Join::Space);
   if (join == Join::Hyphen) {
     out_ += '-';
   } else if (join == Join::Together) {
     // Digits keep syllables apart by themselves, except after a neutral tone.
-    if (beginsWithAOE(reading) && !endsWithToneDigit()) out_ += '\'';
+    if (beginsWithAOE(s.reading) && !endsWithToneDigit()) out_ += '\'';
   } else {
     settleGap(true, true);
     writtenWordAt_ = out_.size();
   }
   const std::size_t at = out_.size();
-  appendSyllable(out_, reading, o_.Tones);
-  if (o_.Capitalize && (partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
+  appendSyllable(out_, s.reading, o_.Tones);
+  if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
   sentenceStart_ = false;
   afterColon_ = false;
-  lastCp_ = cp;
+  lastCp_ = s.cp;
   lastNumeral_ = numeral;
-  lastInNumber_ = numeralWord || (inOrdinal_ && numeral != Numeral::None);
-  lastSingleSyllable_ = singleSyllableWord;
+  lastInNumber_ = s.numeralWord || (inOrdinal_ && numeral != Numeral::None);
+  lastSingleSyllable_ = s.singleSyllableWord;
   lastMark_ = nullptr;
   setLast(Last::Syllable, true);
 }
 
-Writer::Join Writer::joinAfterSyllable(Numeral numeral, bool partStart, bool wordStart, bool numeralWord) const {
-  if (!wordStart) {
+Writer::Join Writer::joinAfterSyllable(const Syllable& s, Numeral numeral) const {
+  if (!s.wordStart) {
     if (numeral != Numeral::None && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
-    // A measure word after the ordinal of the same word stands apart: dì-yī cì.
+    // A measure word after the ordinal or the numerals of the same word stands apart: dì-yī cì,
+    // yī gè.
     if (inOrdinal_) return numeral != Numeral::None ? Join::Together : Join::Space;
-    return partStart ? Join::Space : Join::Together;
+    return s.partStart || s.measureAfterNumerals ? Join::Space : Join::Together;
   }
-  if (numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
-  if (numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, numeral)) return Join::Together;
+  if (s.numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
+  if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, numeral)) return Join::Together;
   return Join::Space;
 }
 

@@ -105,6 +105,8 @@ const Case kCases[] = {
      "Liuwan sanqian ling wushi'er ge"},
     {"digits read one by one", {{"二", "èr"}, {"〇", "líng"}, {"二", "èr"}, {"四", "sì"}, {"年", "nián"}},
      "Èr líng èr sì nián", "Er4 ling2 er4 si4 nian2", "Er ling er si nian"},
+    {"numeral and measure word of one word", {{"一个", "yī gè"}, {"两天", "liǎng tiān"}, {"一块儿", "yī kuài r"}},
+     "Yī gè liǎng tiān yīkuàir", "Yi1 ge4 liang3 tian1 yi1kuair4", "Yi ge liang tian yikuair"},
     {"a word of numerals stays one", {{"万一", "wàn yī"}}, "Wànyī", "Wan4yi1", "Wanyi"},
     // Erhua.
     {"erhua", {{"玩儿", "wán r"}}, "Wánr", "Wanr2", "Wanr"},

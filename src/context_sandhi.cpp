@@ -39,11 +39,6 @@ std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text) {
   return 0;
 }
 
-bool isNumeral(std::int32_t codePoint) {
-  static constexpr std::u32string_view numerals = U"〇零一二三四五六七八九十百千万萬亿億两兩";
-  return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
-}
-
 // The tone a syllable lends the one before it: a neutral tone lends the tone of the character's
 // first reading (一个 yí ge).
 int followingTone(const Unit& next) {

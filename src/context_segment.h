@@ -20,6 +20,9 @@ struct Unit {
   static constexpr std::uint8_t kWordStart = 1, kCapital = 2;
 };
 
+// Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
+bool isNumeral(std::int32_t codePoint);
+
 class ContextReading {
  public:
   // Decodes the text; nothing is read yet.
@@ -39,9 +42,10 @@ class ContextReading {
 
   std::string_view text_;
   std::vector<Unit> units_;
-  // The cut of the run being read: for each character, the fewest words to the end of the run and
-  // the length of the first of them. Kept for the next run.
-  std::vector<std::uint32_t> cost_;
+  // The cut of the run being read: for each character, the cost of the best way to the end of the
+  // run (the number of pieces, then their weight) and the length of its first piece. Kept for the
+  // next run.
+  std::vector<std::uint64_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
 };

@@ -36,6 +36,8 @@ extern const std::uint16_t startRank[];
 extern const std::uint16_t startDefault[];
 // The entry number of the character leading into each node.
 extern const std::uint16_t nodeChar[];
+// The weight of the word ending at each node: between cuts into as many pieces, the lighter wins.
+extern const std::uint8_t nodeWeight[];
 // Node n's children begin at childBeginBase[n >> 8] + childBeginRest[n]; its settings likewise.
 extern const std::uint32_t childBeginBase[];
 extern const std::uint16_t childBeginRest[];
@@ -47,6 +49,11 @@ extern const std::uint16_t setting[];
 inline constexpr int kSettingPositionShift = 13;
 inline constexpr std::uint16_t kSettingCapital = 1 << 12;
 inline constexpr std::uint16_t kSettingReadingMask = kSettingCapital - 1;
+
+// Characters that read otherwise after a numeral, as classifiers (一只 zhī), in order of code point.
+extern const std::size_t classifierCount;
+extern const std::uint32_t classifierCodePoint[];
+extern const std::uint16_t classifierReading[];
 
 // Surnames that read otherwise than alone, in order of code point; two-character ones as
 // (first << 32 | second), with two readings each.

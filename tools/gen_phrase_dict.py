@@ -41,6 +41,8 @@ The rules:
 """
 
 import argparse
+import collections
+import math
 import os
 import sys
 import unicodedata
@@ -67,8 +69,47 @@ class Data:
         self.date = phrase_data.cedict_date(lines)
         self.characters, self.reading_numbers = phrase_data.character_readings()
         self.entries = phrase_data.parsed_entries(lines, lambda cp: cp in self.characters)
-        counts = phrase_data.hanyu_pinlu()
-        self.defaults = {cp: self.default_reading(cp, counts.get(cp)) for cp in self.characters}
+        self.counts = phrase_data.hanyu_pinlu()
+        self.defaults = {cp: self.default_reading(cp, self.counts.get(cp)) for cp in self.characters}
+        self.classifiers = self.classifier_readings()
+        self.containing = self.containing_counts()
+
+    def containing_counts(self):
+        """Word -> the number of keys of the dictionary that hold it inside them, a measure of how
+        common a word is that the dictionary gives (头发 in 白头发, 头发丝 ...)."""
+        found = collections.Counter()
+        for key in self.entries:
+            n = len(key)
+            for a in range(n):
+                for b in range(a + 2, min(n, a + phrase_data.MAX_WORD_LENGTH) + 1):
+                    if b - a < n:
+                        found[key[a:b]] += 1
+        return found
+
+    def surprise(self, ch, reading):
+        """How much less often a character has a reading than its reading alone, in half bits of
+        kHanyuPinlu's counts; a character without counts: 0 for its reading alone, else 4."""
+        default = self.defaults[ord(ch)]
+        if reading == default:
+            return 0
+        counts = self.counts.get(ord(ch))
+        if not counts:
+            return 4
+        return max(0, round(2 * math.log2((counts.get(default, 0) + 0.5) / (counts.get(reading, 0) + 0.5))))
+
+    def classifier_readings(self):
+        """Code point -> the reading of its sense "classifier for ...", where that differs from the
+        character alone (只 zhī, 行 háng)."""
+        found = {}
+        for key, candidates in self.entries.items():
+            if len(key) != 1:
+                continue
+            for e in sorted(candidates, key=lambda e: e.order):
+                if e.rank == 0 and any(sense.startswith("classifier") for sense in e.senses):
+                    if e.readings[0] != self.defaults[ord(key)] and not any(e.capitals):
+                        found.setdefault(ord(key), e.readings[0])
+                    break
+        return dict(sorted(found.items()))
 
     def default_reading(self, cp, counts):
         if counts:
@@ -85,50 +126,71 @@ class Data:
                 if 2 <= len(key) <= phrase_data.MAX_WORD_LENGTH}
 
 
-class Table:
-    """The kept words as a trie of characters, each node holding the entry of the word ending there."""
+NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
+MAX_WEIGHT = 255
+BASE_WEIGHT = 64
 
-    def __init__(self, defaults):
-        self.defaults = defaults
+
+class Table:
+    """The kept words as a trie of characters, each node holding the word ending there."""
+
+    def __init__(self, data):
+        self.data = data
         self.root = {}
 
     def add(self, key, entry):
         node = self.root
         for ch in key:
             node = node.setdefault(ch, {})
-        node[None] = entry
+        node[None] = (entry, self.word_weight(key, entry))
+
+    def word_weight(self, key, entry):
+        """Between cuts into as many pieces, the lighter wins: a word weighs more the rarer its
+        readings, less the more words contain it."""
+        surprise = sum(self.data.surprise(ch, r) for ch, r in zip(key, entry.readings))
+        common = round(8 * math.log2(1 + self.data.containing[key]))
+        return max(0, min(MAX_WEIGHT, BASE_WEIGHT + surprise - common))
 
     def reading_of(self, text):
-        """(readings, capitals) of a run of characters, cut as the library cuts it."""
+        """(readings, capitals) of a run of characters, cut as the library cuts it: the fewest pieces,
+        then the least weight, then the longer first piece; a character alone after a numeral takes
+        its reading as a classifier."""
         n = len(text)
-        cost, choice = [0] * (n + 1), [1] * (n + 1)
+        cost, choice = [(0, 0)] * (n + 1), [1] * (n + 1)
         for i in range(n - 1, -1, -1):
-            cost[i], choice[i] = cost[i + 1] + 1, 1
+            pieces, weight = cost[i + 1]
+            cost[i], choice[i] = (pieces + 1, weight), 1
             node = self.root
             for length in range(1, min(phrase_data.MAX_WORD_LENGTH, n - i) + 1):
                 node = node.get(text[i + length - 1])
                 if node is None:
                     break
-                if length > 1 and None in node and cost[i + length] + 1 <= cost[i]:
-                    cost[i], choice[i] = cost[i + length] + 1, length
+                if length > 1 and None in node:
+                    pieces, weight = cost[i + length]
+                    candidate = (pieces + 1, weight + node[None][1])
+                    if candidate <= cost[i]:
+                        cost[i], choice[i] = candidate, length
         readings, capitals, i = [], [], 0
         while i < n:
             length = choice[i]
             if length == 1:
-                readings.append(self.defaults[ord(text[i])])
+                cp = ord(text[i])
+                after_numeral = i > 0 and text[i - 1] in NUMERALS
+                readings.append(self.data.classifiers.get(cp) if after_numeral and cp in self.data.classifiers
+                                else self.data.defaults[cp])
                 capitals.append(False)
             else:
                 node = self.root
                 for ch in text[i:i + length]:
                     node = node[ch]
-                readings.extend(node[None].readings)
-                capitals.extend(node[None].capitals)
+                readings.extend(node[None][0].readings)
+                capitals.extend(node[None][0].capitals)
             i += length
         return tuple(readings), tuple(capitals)
 
 
 def kept_table(data, words):
-    table = Table(data.defaults)
+    table = Table(data)
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
         if table.reading_of(key)[0] != entry.readings:
@@ -181,7 +243,7 @@ class Emitter:
                                                if r != self.first_reading(cp)},
                         key=lambda ch: self.entry_number[ord(ch)])
         nodes = [(ch, root.get(ch, {}), ch) for ch in starts]  # (char, trie node, key)
-        node_char, child_begin, settings_begin, settings = [], [], [], []
+        node_char, node_weight, child_begin, settings_begin, settings = [], [], [], [], []
         queue_at = 0
         next_child = 1 + len(nodes)
         # Node 0 is the root; its children are the starts, numbered 1.. in order of entry number.
@@ -192,8 +254,10 @@ class Emitter:
             queue_at += 1
             node_char.append(self.entry_number[ord(ch)])
             settings_begin.append(len(settings))
-            if None in node and len(key) > 1:
-                settings += self.word_settings(key, node[None])
+            ends_word = None in node and len(key) > 1
+            node_weight.append(node[None][1] if ends_word else 0)
+            if ends_word:
+                settings += self.word_settings(key, node[None][0])
             children = sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)])
             child_begin.append(next_child)
             next_child += len(children)
@@ -201,7 +265,7 @@ class Emitter:
         # child_begin[n] is where node n's children begin; settings_begin[n] likewise (node 0: none).
         child_begin.append(next_child)
         settings_begin.append(len(settings))
-        return starts, node_char, child_begin, settings_begin, settings
+        return starts, node_char, node_weight, child_begin, settings_begin, settings
 
     def word_settings(self, key, entry):
         found = []
@@ -222,7 +286,7 @@ def split_offsets(offsets):
 
 def render(data, table):
     emitter = Emitter(data, table)
-    starts, node_char, child_begin, settings_begin, settings = emitter.layout()
+    starts, node_char, node_weight, child_begin, settings_begin, settings = emitter.layout()
     entry_count = len(data.characters)
     start_bits = [0] * ((entry_count + 63) // 64)
     for ch in starts:
@@ -233,6 +297,7 @@ def render(data, table):
         start_rank.append(total)
         total += bin(word).count("1")
     start_default = [emitter.reading_id(data.defaults[ord(ch)]) for ch in starts]
+    classifier_readings = [emitter.reading_id(r) for r in data.classifiers.values()]
     single, compound = surnames(data)
     single_readings = [emitter.reading_id(r) for r in single.values()]
     compound_keys = [ord(k[0]) << 32 | ord(k[1]) for k in compound]
@@ -279,6 +344,10 @@ const std::uint16_t nodeChar[] = {{
     0,
 {generated.c_array(node_char)}}};
 
+const std::uint8_t nodeWeight[] = {{
+    0,
+{generated.c_array(node_weight)}}};
+
 const std::uint32_t childBeginBase[] = {{
 {generated.c_array(child_bases, 8)}}};
 
@@ -293,6 +362,12 @@ const std::uint16_t settingBeginRest[] = {{
 
 const std::uint16_t setting[] = {{
 {generated.c_array(settings or [0])}}};
+
+const std::size_t classifierCount = {len(data.classifiers)};
+const std::uint32_t classifierCodePoint[] = {{
+{generated.c_array(list(data.classifiers), 8)}}};
+const std::uint16_t classifierReading[] = {{
+{generated.c_array(classifier_readings)}}};
 
 const std::size_t surnameCount = {len(single)};
 const std::uint32_t surnameCodePoint[] = {{

@@ -111,6 +111,7 @@ class Writer {
   // A syllable and its place in its word.
   struct Syllable {
     std::int32_t cp;
+    Numeral numeral;
     std::string_view reading;
     bool wordStart;           // the first of its word
     bool partStart;           // begins a part of a proper noun
@@ -119,7 +120,7 @@ class Writer {
     bool measureAfterNumerals;  // the measure word that ends a word of numerals (一个)
   };
   void syllable(const Syllable& s);
-  Join joinAfterSyllable(const Syllable& s, Numeral numeral) const;
+  Join joinAfterSyllable(const Syllable& s) const;
   void appendErhua(std::int32_t cp);
   void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
   void plain(std::int32_t cp, std::string_view bytes);
@@ -171,6 +172,16 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     }
     return;
   }
+  if (count == 1) {
+    // One character, the commonest word.
+    const utf8::Decoded d = utf8::decode(text, 0);
+    const std::string_view reading = readings[0];
+    if (d.width == text.size() && !reading.empty()) {
+      const Numeral numeral = numeralOf(d.codePoint);
+      const bool partStart = capitals.size() != 0 && capitals[0];
+      return syllable({d.codePoint, numeral, reading, true, partStart, numeral != Numeral::None, true, false});
+    }
+  }
   // Which code points carry the readings: all of them in a word of Han characters; otherwise those
   // the dictionary holds, in order.
   std::size_t codePoints = 0, numerals = 0;
@@ -196,7 +207,8 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     }
     // An empty reading leaves its character as it is.
     if (!reading.empty()) {
-      syllable({d.codePoint, reading, k == 1, partStart, numeralWord, count == 1, numeralsThenMeasure && k == count});
+      syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1,
+                numeralsThenMeasure && k == count});
     } else {
       raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
     }
@@ -225,10 +237,9 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
 
 void Writer::syllable(const Syllable& s) {
   endPlain();
-  const Numeral numeral = numeralOf(s.cp);
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   if (afterSyllable && !s.wordStart && isErhua(s.cp, s.reading)) return appendErhua(s.cp);
-  const Join join = afterSyllable ? joinAfterSyllable(s, numeral) : Join::Space;
+  const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
   inOrdinal_ = join == Join::Hyphen || (inOrdinal_ && join != Join::Space);
   if (join == Join::Hyphen) {
     out_ += '-';
@@ -245,23 +256,24 @@ void Writer::syllable(const Syllable& s) {
   sentenceStart_ = false;
   afterColon_ = false;
   lastCp_ = s.cp;
-  lastNumeral_ = numeral;
-  lastInNumber_ = s.numeralWord || (inOrdinal_ && numeral != Numeral::None);
+  lastNumeral_ = s.numeral;
+  lastInNumber_ = s.numeralWord || (inOrdinal_ && s.numeral != Numeral::None);
   lastSingleSyllable_ = s.singleSyllableWord;
   lastMark_ = nullptr;
   setLast(Last::Syllable, true);
 }
 
-Writer::Join Writer::joinAfterSyllable(const Syllable& s, Numeral numeral) const {
+Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
+  const bool numeral = s.numeral != Numeral::None;
   if (!s.wordStart) {
-    if (numeral != Numeral::None && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
+    if (numeral && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
     // A measure word after the ordinal or the numerals of the same word stands apart: dì-yī cì,
     // yī gè.
-    if (inOrdinal_) return numeral != Numeral::None ? Join::Together : Join::Space;
+    if (inOrdinal_) return numeral ? Join::Together : Join::Space;
     return s.partStart || s.measureAfterNumerals ? Join::Space : Join::Together;
   }
   if (s.numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
-  if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, numeral)) return Join::Together;
+  if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, s.numeral)) return Join::Together;
   return Join::Space;
 }
 

@@ -1,6 +1,7 @@
 // The letters of a written syllable: tone forms and capitals of the letters the readings use.
 #include "romanize_letters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -45,6 +46,9 @@ constexpr std::array<CapitalPair, 32> kCapitals{{
     {0x01D8, 0x01D7}, {0x01DA, 0x01D9}, {0x01DC, 0x01DB}, {0x01F9, 0x01F8}, {0x1E3F, 0x1E3E},
     {0x1EBF, 0x1EBE}, {0x1EC1, 0x1EC0},
 }};
+
+static_assert(std::ranges::is_sorted(kMarkedLetters, {}, &MarkedLetter::codePoint));
+static_assert(std::ranges::is_sorted(kCapitals, {}, &CapitalPair::small));
 
 constexpr int utf8Length(std::int32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 static_assert([] {

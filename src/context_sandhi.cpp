@@ -30,11 +30,16 @@ int toneOf(std::string_view reading) {
   return 0;
 }
 
-// The number of a reading of an entry given by its text.
+// The number of a reading given by its text: one of the code point's readings in the character
+// dictionary, or one the phrase table adds.
 std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text) {
   const auto entry = static_cast<std::uint32_t>(dict::entryOf(codePoint));
   for (std::uint32_t i = dict::entryReadingBegin[entry]; i < dict::entryReadingBegin[entry + 1]; ++i) {
     if (dict::readingText(dict::readingOfEntry[i]) == text) return dict::readingOfEntry[i];
+  }
+  for (std::uint32_t k = 0; k < phrase::extraReadingCount; ++k) {
+    const auto reading = static_cast<std::uint32_t>(phrase::dictReadingCount) + k;
+    if (phrase::readingText(reading) == text) return static_cast<std::uint16_t>(reading);
   }
   return 0;
 }
@@ -51,11 +56,12 @@ int followingTone(const Unit& next) {
 }  // namespace
 
 // 一 keeps yī where it counts or orders (第一, 一月, 十一) and at the end of a word or of the text
-// (统一, 万一); 不 and 一 change only where they have their first tone and fourth tone, so that a
-// word's neutral tone (对不起 duìbuqǐ) stays.
+// (统一, 万一), and is neutral between a verb and its repetition (看一看); 不 and 一 change only
+// where they have their first tone and fourth tone, so that a word's neutral tone (对不起 duìbuqǐ)
+// stays.
 void ContextReading::applyToneSandhi() {
   static const std::uint16_t yi1 = readingNumber(kYi, "yī"), yi2 = readingNumber(kYi, "yí"),
-                             yi4 = readingNumber(kYi, "yì"), bu4 = readingNumber(kBu, "bù"),
+                             yi4 = readingNumber(kYi, "yì"), yi = readingNumber(kYi, "yi"), bu4 = readingNumber(kBu, "bù"),
                              bu2 = readingNumber(kBu, "bú");
   for (std::size_t i = 0; i + 1 < units_.size(); ++i) {
     Unit& u = units_[i];
@@ -71,6 +77,10 @@ void ContextReading::applyToneSandhi() {
                         (i > 0 && units_[i - 1].entry >= 0 &&
                          (isNumeral(units_[i - 1].codePoint) || units_[i - 1].codePoint == U'第'));
     if (endsItsWord || counts) continue;
+    if (i > 0 && units_[i - 1].codePoint == next.codePoint && yi != 0) {
+      u.reading = yi;
+      continue;
+    }
     u.reading = followingTone(next) == 4 ? yi2 : yi4;
   }
 }

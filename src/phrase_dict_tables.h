@@ -26,6 +26,7 @@ extern const char cedictDate[];
 // The number of readings of the character dictionary the table was made with.
 extern const std::size_t dictReadingCount;
 extern const std::size_t nodeCount;
+extern const std::size_t extraReadingCount;
 // Reading dictReadingCount + k is extraReadingText[extraReadingBegin[k], extraReadingBegin[k + 1]).
 extern const char extraReadingText[];
 extern const std::uint16_t extraReadingBegin[];

@@ -128,6 +128,7 @@ class Data:
 
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
 MAX_WEIGHT = 255
+MAX_NAMED_LENGTH = 3
 BASE_WEIGHT = 64
 
 
@@ -193,9 +194,16 @@ def kept_table(data, words):
     table = Table(data)
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
-        if table.reading_of(key)[0] != entry.readings:
+        readings, capitals = table.reading_of(key)
+        if readings != entry.readings or (is_named(key, entry) and capitals != entry.capitals):
             table.add(key, entry)
     return table
+
+
+def is_named(key, entry):
+    """Whether a word is kept for its capitals: a proper noun of up to three characters in its
+    simplified form, with a sense of its own."""
+    return any(entry.capitals) and entry.rank == 0 and len(key) <= MAX_NAMED_LENGTH and key == entry.simplified
 
 
 def surnames(data):
@@ -325,6 +333,7 @@ const char cedictDate[] = "{data.date}";
 const std::size_t dictReadingCount = {len(data.reading_numbers)};
 const std::size_t nodeCount = {len(node_char) + 1};
 
+const std::size_t extraReadingCount = {len(emitter.extra)};
 const char extraReadingText[] =
 {generated.c_string_literal(extra)};
 

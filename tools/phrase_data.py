@@ -120,10 +120,11 @@ def sense_rank(senses):
 
 
 class Entry:
-    __slots__ = ("order", "readings", "capitals", "senses", "rank")
+    __slots__ = ("order", "simplified", "readings", "capitals", "senses", "rank")
 
-    def __init__(self, order, readings, capitals, senses):
-        self.order, self.readings, self.capitals, self.senses = order, readings, capitals, senses
+    def __init__(self, order, simplified, readings, capitals, senses):
+        self.order, self.simplified = order, simplified
+        self.readings, self.capitals, self.senses = readings, capitals, senses
         self.rank = sense_rank(senses)
 
 
@@ -141,7 +142,7 @@ def parsed_entries(lines, has_readings):
             continue
         readings = tuple(s for s, _ in syllables)
         capitals = tuple(c for _, c in syllables)
-        entry = Entry(order, readings, capitals, senses.split("/"))
+        entry = Entry(order, simplified, readings, capitals, senses.split("/"))
         for key in dict.fromkeys((simplified, traditional)):
             if len(key) == len(readings) and all(has_readings(ord(ch)) for ch in key):
                 entries.setdefault(key, []).append(entry)

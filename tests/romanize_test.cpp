@@ -247,6 +247,9 @@ TEST(Romanize, WordsOfSegment) {
       {"我的书", "Wǒ de shū"},
       {"在银行", "Zài yínháng"},
       {"一块儿去玩儿吧。", "Yīkuàir qù wánr ba."},
+      {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
+      {"毛泽东说", "Máo Zédōng shuō"},
+      {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -254,6 +257,8 @@ TEST(Romanize, WordsOfSegment) {
   }
   EXPECT_EQ(Romanize("一块儿去玩儿", {ToneForm::Digits}), "Yi1kuair4 qu4 wanr2");
   EXPECT_EQ(Romanize("在银行", {ToneForm::None}), "Zai yinhang");
+  EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::Digits}), "Wo3 ai4 Bei3jing1 Tian1an1men2.");
+  EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::None, false}), "wo ai beijing tian'anmen.");
 }
 
 // Romanize reads the words from the units Segment is cut from; it must write what the writer

@@ -3,6 +3,7 @@
 #include "romanize.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -117,7 +118,10 @@ class Writer {
     bool partStart;           // begins a part of a proper noun
     bool numeralWord;         // its word is all numerals
     bool singleSyllableWord;
-    bool measureAfterNumerals;  // the measure word that ends a word of numerals (一个)
+    // How it joins the syllable before it in its word, as the word says: apart after a proper noun's
+    // part or for the measure word after the numerals (一个: yī gè), a hyphen in the middle of AABB
+    // (高高兴兴: gāogāo-xìngxìng), together otherwise.
+    Join inWord;
   };
   void syllable(const Syllable& s);
   Join joinAfterSyllable(const Syllable& s) const;
@@ -179,22 +183,26 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     if (d.width == text.size() && !reading.empty()) {
       const Numeral numeral = numeralOf(d.codePoint);
       const bool partStart = capitals.size() != 0 && capitals[0];
-      return syllable({d.codePoint, numeral, reading, true, partStart, numeral != Numeral::None, true, false});
+      return syllable({d.codePoint, numeral, reading, true, partStart, numeral != Numeral::None, true, Join::Space});
     }
   }
   // Which code points carry the readings: all of them in a word of Han characters; otherwise those
   // the dictionary holds, in order.
   std::size_t codePoints = 0, numerals = 0;
   std::int32_t lastCp = 0;
+  std::array<std::int32_t, 4> firstFour{};
   for (std::size_t i = 0; i < text.size(); ++codePoints) {
     const utf8::Decoded d = utf8::decode(text, i);
     if (numerals == codePoints && numeralOf(d.codePoint) != Numeral::None) ++numerals;
+    if (codePoints < firstFour.size()) firstFour[codePoints] = d.codePoint;
     lastCp = d.codePoint;
     i += d.width;
   }
   const bool allRead = codePoints == count;
   const bool numeralWord = allRead && numerals == codePoints;
   const bool numeralsThenMeasure = allRead && codePoints >= 2 && numerals == codePoints - 1 && isMeasureWord(lastCp);
+  const bool aabb = allRead && codePoints == 4 && firstFour[0] == firstFour[1] && firstFour[2] == firstFour[3] &&
+                    firstFour[0] != firstFour[2];
   std::size_t k = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = utf8::decode(text, i);
@@ -207,8 +215,10 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     }
     // An empty reading leaves its character as it is.
     if (!reading.empty()) {
-      syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1,
-                numeralsThenMeasure && k == count});
+      Join inWord = Join::Together;
+      if (partStart || (numeralsThenMeasure && k == count)) inWord = Join::Space;
+      if (aabb && k == 3) inWord = Join::Hyphen;
+      syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1, inWord});
     } else {
       raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
     }
@@ -240,7 +250,7 @@ void Writer::syllable(const Syllable& s) {
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   if (afterSyllable && !s.wordStart && isErhua(s.cp, s.reading)) return appendErhua(s.cp);
   const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
-  inOrdinal_ = join == Join::Hyphen || (inOrdinal_ && join != Join::Space);
+  inOrdinal_ = (join == Join::Hyphen && s.numeral != Numeral::None) || (inOrdinal_ && join != Join::Space);
   if (join == Join::Hyphen) {
     out_ += '-';
   } else if (join == Join::Together) {
@@ -270,7 +280,7 @@ Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
     // A measure word after the ordinal or the numerals of the same word stands apart: dì-yī cì,
     // yī gè.
     if (inOrdinal_) return numeral ? Join::Together : Join::Space;
-    return s.partStart || s.measureAfterNumerals ? Join::Space : Join::Together;
+    return s.inWord;
   }
   if (s.numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
   if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, s.numeral)) return Join::Together;

@@ -108,6 +108,8 @@ const Case kCases[] = {
     {"numeral and measure word of one word", {{"一个", "yī gè"}, {"两天", "liǎng tiān"}, {"一块儿", "yī kuài r"}},
      "Yī gè liǎng tiān yīkuàir", "Yi1 ge4 liang3 tian1 yi1kuair4", "Yi ge liang tian yikuair"},
     {"a word of numerals stays one", {{"万一", "wàn yī"}}, "Wànyī", "Wan4yi1", "Wanyi"},
+    {"AABB", {{"高高兴兴", "gāo gāo xìng xìng"}, {"看看", "kàn kan"}}, "Gāogāo-xìngxìng kànkan",
+     "Gao1gao1-xing4xing4 kan4kan", "Gaogao-xingxing kankan"},
     // Erhua.
     {"erhua", {{"玩儿", "wán r"}}, "Wánr", "Wanr2", "Wanr"},
     {"erhua, three characters", {{"一块儿", "yī kuài r"}}, "Yīkuàir", "Yi1kuair4", "Yikuair"},

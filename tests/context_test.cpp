@@ -65,6 +65,15 @@ TEST(PinyinInContext, ReadsACharacterOutsideAnyWordAsMostOftenInRunningText) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
+TEST(PinyinInContext, ReadsAMegabyteRunOfCharactersWithoutPunctuation) {
+  // The cut is found in one pass from the end of the run back, without recursion.
+  std::string text;
+  while (text.size() < (1u << 20)) text += "银行行长重庆长城还是";
+  const Lists lists = PinyinInContext(text, toneArgs(), {.ToneSandhi = true});
+  ASSERT_EQ(lists.size(), text.size() / 3);
+  EXPECT_EQ(joined(Lists(lists.begin(), lists.begin() + 10)), "yín háng háng zhǎng chóng qìng cháng chéng hái shi");
+}
+
 TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
   const Case cases[] = {
       {"一只猫", "yī zhī māo"}, {"三行字", "sān háng zì"}, {"只有", "zhǐ yǒu"}, {"行", "xíng"},

@@ -82,6 +82,14 @@ bool isMeasureWord(std::int32_t cp) {
   }
 }
 
+// Spaces of every width, the zero-width space and the byte order mark: whitespace, which next to
+// Chinese gives way to the gap the rules want and elsewhere stays.
+bool isWhitespace(std::int32_t cp) {
+  if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f';
+  return cp == 0x00A0 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+         cp == 0xFEFF;
+}
+
 bool isAsciiAlnum(std::int32_t cp) {
   return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
 }
@@ -228,7 +236,7 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
 
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
   if (cp == '\n' || cp == '\r') return lineBreak(bytes);
-  if (cp == ' ' || cp == '\t' || cp == 0x3000) return whitespace(bytes);
+  if (isWhitespace(cp)) return whitespace(bytes);
   if (cp < 0x80) {
     // Right after Chinese, ASCII punctuation is spaced like the Chinese marks; inside other text
     // (3.14, HTTP/2, "quoted") it is that text's own.

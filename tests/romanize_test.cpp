@@ -150,6 +150,8 @@ const Case kCases[] = {
     {"spaces in other text stay", {{"好", "hǎo"}, {"a  b\t", ""}, {"\n", ""}, {"x  ", ""}}, "Hǎo a  b\t\nx  ",
      "Hao3 a  b\t\nx  ", "Hao a  b\t\nx  "},
     {"indentation stays", {{"　　", ""}, {"好", "hǎo"}}, "　　Hǎo", "　　Hao3", "　　Hao"},
+    {"other spaces", {{"\uFEFF", ""}, {"好", "hǎo"}, {"\u00A0\u200B", ""}, {"对", "duì"}}, "\uFEFFHǎo duì",
+     "\uFEFFHao3 dui4", "\uFEFFHao dui"},
     {"no space ends a line or the text", {{"好", "hǎo"}, {"。 ", ""}, {"\n", ""}, {"对", "duì"}, {"  ", ""}},
      "Hǎo.\nDuì", "Hao3.\nDui4", "Hao.\nDui"},
     {"invalid UTF-8", {{"好", "hǎo"}, {"\xFF", ""}, {"对", "duì"}}, "Hǎo \uFFFD duì", "Hao3 \uFFFD dui4",

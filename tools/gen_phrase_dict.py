@@ -40,7 +40,9 @@ The rules:
   a word weighing more the rarer its readings are in kHanyuPinlu's counts and less the more keys of
   CC-CEDICT contain it (a measure of how common it is: 头发 in 白头发, 头发丝 ...); then the longer
   first piece. `Table.reading_of` below does the same, so that what the generator keeps is what the
-  library needs.
+  library needs. So that a word which reads as its characters do still holds its characters against
+  an overlapping word of the table (校长 in 校长发表, against 长发), the common two-character ones
+  that change such a cut are kept too.
 - Surnames: a character whose entries have a sense "surname ...", with the reading of such an entry
   (one that differs from the character alone first, then the first in the file), where it differs
   from the character alone; two-character surnames from the senses "two-character surname" or
@@ -104,6 +106,10 @@ class Data:
             return 4
         return max(0, round(2 * math.log2((counts.get(default, 0) + 0.5) / (counts.get(reading, 0) + 0.5))))
 
+    def commonness(self, key, entry):
+        return sum(math.log2(1 + self.counts.get(ord(ch), {}).get(r, 0))
+                   for ch, r in zip(key, entry.readings)) / len(key)
+
     def classifier_readings(self):
         """Code point -> the reading of its sense "classifier for ...", where that differs from the
         character alone (只 zhī, 行 háng)."""
@@ -141,6 +147,7 @@ class Data:
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
 MAX_WEIGHT = 255
 MAX_NAMED_LENGTH = 3
+MIN_COMMONNESS = 11
 BASE_WEIGHT = 64
 
 
@@ -156,6 +163,12 @@ class Table:
         for ch in key:
             node = node.setdefault(ch, {})
         node[None] = (entry, self.word_weight(key, entry))
+
+    def remove(self, key):
+        node = self.root
+        for ch in key:
+            node = node[ch]
+        del node[None]
 
     def word_weight(self, key, entry):
         """Between cuts into as many pieces, the lighter wins: a word weighs more the rarer its
@@ -204,12 +217,43 @@ class Table:
 
 def kept_table(data, words):
     table = Table(data)
+    kept = []
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
         readings, capitals = table.reading_of(key)
         if readings != entry.readings or (is_named(key, entry) and capitals != entry.capitals):
             table.add(key, entry)
+            kept.append(key)
+    for key in blockers(table, words, set(kept)):
+        table.add(key, words[key])
     return table
+
+
+def blockers(table, words, kept):
+    """The common two-character words that read as their characters do, but that keep a word of the
+    table from taking one of their characters: 校长 in 校长发表, where 长发 cháng fà would take 长. A
+    word is common enough if its characters, in its readings, are common in kHanyuPinlu's counts
+    (log2 of the count, averaged, at least MIN_COMMONNESS); it is needed if the text of it and an
+    overlapping kept word reads otherwise with it."""
+    starting, ending = collections.defaultdict(list), collections.defaultdict(list)
+    for key in kept:
+        starting[key[0]].append(key)
+        ending[key[-1]].append(key)
+    found = []
+    for key in sorted(words):
+        entry = words[key]
+        if (len(key) != 2 or key in kept or key != entry.simplified
+                or table.data.commonness(key, entry) < MIN_COMMONNESS):
+            continue
+        overlaps = [key + k[1:] for k in starting.get(key[1], [])] + [k[:-1] + key for k in ending.get(key[0], [])]
+        if not overlaps:
+            continue
+        before = [table.reading_of(text)[0] for text in overlaps]
+        table.add(key, entry)
+        if [table.reading_of(text)[0] for text in overlaps] != before:
+            found.append(key)
+        table.remove(key)
+    return found
 
 
 def is_named(key, entry):

@@ -253,6 +253,7 @@ TEST(Romanize, WordsOfSegment) {
       {"一块儿去玩儿吧。", "Yīkuàir qù wánr ba."},
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"毛泽东说", "Máo Zédōng shuō"},
+      {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
   };
   for (const TextCase& c : cases) {

@@ -31,7 +31,7 @@ constexpr std::string_view kStyleNames[] = {"Normal",  "Tone",       "Tone2",   
 
 }  // namespace
 
-std::string textFile;
+std::string textFile;  // from --text=FILE
 
 const std::string& text() {
   static const std::string loaded = [] {

@@ -83,11 +83,17 @@ TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
 
 TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
   // 银行/行长 over 银/行/行长; 头发/白 over 头/发白, as many pieces: 发 in 头发 is neutral, rarer
-  // than its fā in 发白, but 头发 is the more common word.
+  // than its fā in 发白, but 头发 is the more common word. Common words that read as their
+  // characters do hold them against a word that would take one: 发表 against 长发, 见面 against
+  // 面的 (miàndī, a minibus), 为了 against 人为, 孩子 against 子长 (a county).
   const Case cases[] = {
       {"银行行长", "yín háng háng zhǎng"},
       {"头发白了", "tóu fa bái le"},
       {"校长长大了", "xiào zhǎng zhǎng dà le"},
+      {"校长发表讲话", "xiào zhǎng fā biǎo jiǎng huà"},
+      {"第一次见面的时候", "dì yī cì jiàn miàn de shí hou"},
+      {"普通人为了梦想", "pǔ tōng rén wèi le mèng xiǎng"},
+      {"这孩子长得真快", "zhè hái zi zhǎng de zhēn kuài"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

@@ -249,7 +249,7 @@ TEST(Romanize, WordsOfSegment) {
   const TextCase cases[] = {
       {"他来了。", "Tā lái le."},
       {"我的书", "Wǒ de shū"},
-      {"在银行", "Zài yínháng"},
+      {"在银行工作", "Zài yínháng gōngzuò"},
       {"一块儿去玩儿吧。", "Yīkuàir qù wánr ba."},
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"毛泽东说", "Máo Zédōng shuō"},

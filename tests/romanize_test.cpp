@@ -130,6 +130,8 @@ const Case kCases[] = {
      "3~5 tian1 yi1~san1", "3~5 tian yi~san"},
     {"middle dot in a name", {{"卡尔", "kǎ ěr"}, {"·", ""}, {"马克思", "mǎ kè sī"}}, "Kǎ'ěr Mǎkèsī",
      "Ka3er3 Ma3ke4si1", "Ka'er Makesi"},
+    {"middle dot in other text", {{"好", "hǎo"}, {"col·legi", ""}}, "Hǎo col·legi", "Hao3 col·legi",
+     "Hao col·legi"},
     {"ASCII punctuation", {{"好", "hǎo"}, {",", ""}, {"走", "zǒu"}, {"(", ""}, {"快", "kuài"}, {")", ""}},
      "Hǎo, zǒu (kuài)", "Hao3, zou3 (kuai4)", "Hao, zou (kuai)"},
     {"ASCII quotation after a colon",

@@ -76,7 +76,7 @@ std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a
 
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {
   ContextReading reading(name);
-  reading.read(setSurnameReadings(reading.units()));
+  reading.read(setSurnameReadings(reading.units()), true);
   return readingLists(reading.units(), a);
 }
 

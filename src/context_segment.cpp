@@ -14,16 +14,16 @@ bool isNumeral(std::int32_t codePoint) {
   return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
 }
 
-ContextReading::ContextReading(std::string_view text) : text_(text) {
+ContextReading::ContextReading(std::string_view text) {
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
-    units_.push_back({static_cast<std::uint32_t>(i), d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
+    units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
 }
 
-void ContextReading::read(std::size_t from) {
+void ContextReading::read(std::size_t from, bool name) {
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {
@@ -32,7 +32,7 @@ void ContextReading::read(std::size_t from) {
     }
     const std::size_t begin = i;
     while (i < units_.size() && units_[i].entry >= 0) ++i;
-    readRun(begin, i);
+    readRun(begin, i, name);
   }
 }
 
@@ -42,15 +42,26 @@ namespace {
 // fewest pieces win and then the least weight.
 constexpr std::uint64_t kPiece = std::uint64_t{1} << 32;
 
-// The reading of a character alone: after a numeral, its reading as a classifier if it has one.
-std::uint16_t readingAlone(const Unit& u, const Unit* before) {
-  if (before != nullptr && isNumeral(before->codePoint)) {
-    const std::uint32_t* const points = phrase::classifierCodePoint;
-    const std::uint32_t* const end = points + phrase::classifierCount;
-    const std::uint32_t* const found = std::lower_bound(points, end, static_cast<std::uint32_t>(u.codePoint));
-    if (found != end && *found == static_cast<std::uint32_t>(u.codePoint)) {
-      return phrase::classifierReading[found - points];
+// The reading a sorted table of code points gives a character, or -1.
+int readingIn(const std::uint32_t* points, std::size_t count, const std::uint16_t* readings, std::int32_t codePoint) {
+  const std::uint32_t* const end = points + count;
+  const std::uint32_t* const found = std::lower_bound(points, end, static_cast<std::uint32_t>(codePoint));
+  return found != end && *found == static_cast<std::uint32_t>(codePoint) ? readings[found - points] : -1;
+}
+
+// The reading of a character alone: after a numeral, its reading as a classifier if it has one;
+// after another character, the neutral tone it has at the end of most words if it has one.
+std::uint16_t readingAlone(const Unit& u, const Unit* before, bool name) {
+  if (before != nullptr) {
+    if (isNumeral(before->codePoint)) {
+      const int reading = readingIn(phrase::classifierCodePoint, phrase::classifierCount, phrase::classifierReading,
+                                    u.codePoint);
+      if (reading >= 0) return static_cast<std::uint16_t>(reading);
     }
+    const int reading = name ? -1
+                             : readingIn(phrase::finalNeutralCodePoint, phrase::finalNeutralCount,
+                                         phrase::finalNeutralReading, u.codePoint);
+    if (reading >= 0) return static_cast<std::uint16_t>(reading);
   }
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
 }
@@ -60,7 +71,7 @@ std::uint16_t readingAlone(const Unit& u, const Unit* before) {
 // The best cut, found from the end of the run back: a character's cost is the cheapest of its own
 // piece and each word it begins, added to the cost from where the piece ends. Between costs as low,
 // the longer word wins, as it is met later in the walk down the trie.
-void ContextReading::readRun(std::size_t begin, std::size_t end) {
+void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   const std::size_t n = end - begin;
   cost_.assign(n + 1, 0);
   choice_.assign(n, 1);
@@ -84,7 +95,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end) {
     const std::size_t length = choice_[k];
     if (length == 1) {
       Unit& u = units_[begin + k];
-      u.reading = readingAlone(u, k > 0 ? &units_[begin + k - 1] : nullptr);
+      u.reading = readingAlone(u, k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
       ++k;
       continue;

@@ -3,6 +3,7 @@
 #ifndef HANSCRIBE_SRC_CONTEXT_SEGMENT_H
 #define HANSCRIBE_SRC_CONTEXT_SEGMENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@ namespace hanscribe {
 
 // One code point of the text.
 struct Unit {
-  std::uint32_t begin;   // its first byte in the text
+  std::size_t begin;     // its first byte in the text
   std::int32_t codePoint;
   std::int32_t entry;    // its entry in the character dictionary, or -1
   std::uint16_t reading; // with an entry: its reading in context (phrase_dict_tables.h numbering)
@@ -29,18 +30,17 @@ class ContextReading {
   explicit ContextReading(std::string_view text);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
-  // The units before `from` keep the readings set on them.
-  void read(std::size_t from = 0);
+  // The units before `from` keep the readings set on them. A name is read without the neutral
+  // tones that characters alone take at the end of words (婉儿 wǎn ér, not the erhua of 一块儿).
+  void read(std::size_t from = 0, bool name = false);
   // 一 and 不 with the tone they are spoken with, after read.
   void applyToneSandhi();
 
   std::vector<Unit>& units() { return units_; }
-  std::string_view text() const { return text_; }
 
  private:
-  void readRun(std::size_t begin, std::size_t end);
+  void readRun(std::size_t begin, std::size_t end, bool name);
 
-  std::string_view text_;
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
   // run (the number of pieces, then their weight) and the length of its first piece. Kept for the

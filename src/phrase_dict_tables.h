@@ -56,6 +56,12 @@ extern const std::size_t classifierCount;
 extern const std::uint32_t classifierCodePoint[];
 extern const std::uint16_t classifierReading[];
 
+// Characters that read otherwise after another character, with the neutral tone they have at the
+// end of most words (儿 er), in order of code point.
+extern const std::size_t finalNeutralCount;
+extern const std::uint32_t finalNeutralCodePoint[];
+extern const std::uint16_t finalNeutralReading[];
+
 // Surnames that read otherwise than alone, in order of code point; two-character ones as
 // (first << 32 | second), with two readings each.
 extern const std::size_t surnameCount;

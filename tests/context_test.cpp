@@ -81,6 +81,13 @@ TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
+TEST(PinyinInContext, ReadsTheErhuaAfterACharacter) {
+  const Case cases[] = {
+      {"饭馆儿", "fàn guǎn er"}, {"树叶儿", "shù yè er"}, {"儿", "ér"}, {"儿子", "ér zi"}, {"女儿", "nǚ ér"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
 TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
   // 银行/行长 over 银/行/行长; 头发/白 over 头/发白, as many pieces: 发 in 头发 is neutral, rarer
   // than its fā in 发白, but 头发 is the more common word. Common words that read as their

@@ -23,8 +23,8 @@ constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 // 第 and 初 take a hyphen before the numeral that follows: dì-yī, chū-shí.
 bool isOrdinalPrefix(std::int32_t cp) { return cp == 0x7B2C || cp == 0x521D; }
 
-// 儿 written as the r of the syllable before it, as a word reads it when it has no tone of its own
-// (女儿 nǚ'ér keeps its syllable).
+// 儿 written as the r of the syllable before it, when it has no tone of its own (女儿 nǚ'ér keeps its
+// syllable).
 bool isErhua(std::int32_t cp, std::string_view reading) {
   return (cp == 0x513F || cp == 0x5152) && (reading == "r" || reading == "er");
 }
@@ -256,7 +256,9 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
 void Writer::syllable(const Syllable& s) {
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
-  if (afterSyllable && !s.wordStart && isErhua(s.cp, s.reading)) return appendErhua(s.cp);
+  // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
+  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, s.reading);
+  if (erhua) return appendErhua(s.cp);
   const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
   inOrdinal_ = (join == Join::Hyphen && s.numeral != Numeral::None) || (inOrdinal_ && join != Join::Space);
   if (join == Join::Hyphen) {

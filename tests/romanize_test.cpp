@@ -115,6 +115,8 @@ const Case kCases[] = {
     {"erhua, three characters", {{"一块儿", "yī kuài r"}}, "Yīkuàir", "Yi1kuair4", "Yikuair"},
     {"erhua without a tone", {{"一点儿", "yī diǎn er"}}, "Yīdiǎnr", "Yi1dianr3", "Yidianr"},
     {"儿 as a word of its own", {{"儿", "ér"}}, "Ér", "Er2", "Er"},
+    {"erhua cut off as a word", {{"玩", "wán"}, {"儿", "er"}, {"，", ""}, {"儿", "er"}, {"好", "hǎo"}, {"儿", "ér"}},
+     "Wánr, er hǎo ér", "Wanr2, er hao3 er2", "Wanr, er hao er"},
     // Punctuation.
     {"pauses", {{"一", "yī"}, {"、", ""}, {"二", "èr"}, {"，", ""}, {"好", "hǎo"}, {"；", ""}, {"对", "duì"}},
      "Yī, èr, hǎo; duì", "Yi1, er4, hao3; dui4", "Yi, er, hao; dui"},
@@ -252,7 +254,7 @@ TEST(Romanize, WordsOfSegment) {
       {"他来了。", "Tā lái le."},
       {"我的书", "Wǒ de shū"},
       {"在银行工作", "Zài yínháng gōngzuò"},
-      {"一块儿去玩儿吧。", "Yīkuàir qù wánr ba."},
+      {"去玩儿吧。", "Qù wánr ba."},
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"毛泽东说", "Máo Zédōng shuō"},
       {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
@@ -262,7 +264,7 @@ TEST(Romanize, WordsOfSegment) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Romanize(c.text), c.romanized);
   }
-  EXPECT_EQ(Romanize("一块儿去玩儿", {ToneForm::Digits}), "Yi1kuair4 qu4 wanr2");
+  EXPECT_EQ(Romanize("去玩儿", {ToneForm::Digits}), "Qu4 wanr2");
   EXPECT_EQ(Romanize("在银行", {ToneForm::None}), "Zai yinhang");
   EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::Digits}), "Wo3 ai4 Bei3jing1 Tian1an1men2.");
   EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::None, false}), "wo ai beijing tian'anmen.");

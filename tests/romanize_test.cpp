@@ -255,6 +255,7 @@ TEST(Romanize, WordsOfSegment) {
       {"我的书", "Wǒ de shū"},
       {"在银行工作", "Zài yínháng gōngzuò"},
       {"去玩儿吧。", "Qù wánr ba."},
+      {"那儿的女儿", "Nàr de nǚ'ér"},
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"毛泽东说", "Máo Zédōng shuō"},
       {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},

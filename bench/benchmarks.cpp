@@ -18,6 +18,7 @@
 #include <hanscribe/hanscribe.h>
 #include "pinyin_dict_tables.h"
 #include "render.h"
+#include "bench_text.h"
 #include "mixed_text.h"
 #include "utf8.h"
 
@@ -27,6 +28,8 @@ namespace {
 constexpr std::size_t kDefaultTextBytes = 4 << 20;
 constexpr std::string_view kStyleNames[] = {"Normal",  "Tone",       "Tone2",       "Initials", "FirstLetter",
                                             "Finals",  "FinalsTone", "FinalsTone2", "Tone3",    "FinalsTone3"};
+
+}  // namespace
 
 std::string textFile;  // from --text=FILE
 
@@ -43,6 +46,13 @@ std::size_t textCodePoints() {
   static const std::size_t count = codePointCount(text());
   return count;
 }
+
+void setTextCounters(benchmark::State& state) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * textCodePoints()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text().size()));
+}
+
+namespace {
 
 // Code points of the text that the dictionary holds, in text order.
 const std::vector<std::int32_t>& textHanCodePoints() {
@@ -90,11 +100,6 @@ void BM_SinglePinyin(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_SinglePinyin)->Arg(0)->Arg(1)->ArgName("heteronym");
-
-void setTextCounters(benchmark::State& state) {
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * textCodePoints()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text().size()));
-}
 
 void BM_Pinyin(benchmark::State& state) {
   const Args a = NewArgs();

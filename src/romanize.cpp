@@ -1,17 +1,491 @@
-// Text in pinyin orthography. For now the words' readings joined, the rest kept.
-#include <hanscribe/hanscribe.h>
+// Text in pinyin orthography: the words of Segment written as units, with apostrophes, hyphens,
+// erhua, capitals, the ASCII forms of Chinese punctuation and the spaces between all of them.
+#include "romanize.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "context_segment.h"
+#include "phrase_dict_tables.h"
+#include "pinyin_dict_tables.h"
+#include "romanize_letters.h"
+#include "romanize_marks.h"
+#include "utf8.h"
 
 namespace hanscribe {
+namespace {
 
-std::string Romanize(std::string_view text, RomanizeOptions o) {
-  std::string out;
-  for (const Word& w : Segment(text, ContextOptions{o.ToneSandhi})) {
-    if (w.readings.empty()) {
-      out += w.text;
-    } else {
-      for (const std::string& r : w.readings) out += r;
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
+
+// 第 and 初 take a hyphen before the numeral that follows: dì-yī, chū-shí.
+bool isOrdinalPrefix(std::int32_t cp) { return cp == 0x7B2C || cp == 0x521D; }
+
+// 儿 written as the r of the syllable before it, when it has no tone of its own (女儿 nǚ'ér keeps its
+// syllable).
+bool isErhua(std::int32_t cp, std::string_view reading) {
+  return (cp == 0x513F || cp == 0x5152) && (reading == "r" || reading == "er");
+}
+
+// What a character is in a number written in Chinese characters.
+enum class Numeral : std::uint8_t { None, Zero, Digit, Ten, Hundred, Myriad };
+
+Numeral numeralOf(std::int32_t cp) {
+  if (cp < 0x3007 || cp > 0x96F6) return Numeral::None;
+  switch (cp) {
+    case 0x96F6: case 0x3007:  // 零 〇
+      return Numeral::Zero;
+    case 0x4E00: case 0x4E8C: case 0x4E09: case 0x56DB: case 0x4E94:  // 一 二 三 四 五
+    case 0x516D: case 0x4E03: case 0x516B: case 0x4E5D:              // 六 七 八 九
+    case 0x4E24: case 0x5169: case 0x51E0:                           // 两 兩 几
+      return Numeral::Digit;
+    case 0x5341:  // 十
+      return Numeral::Ten;
+    case 0x767E: case 0x5343:  // 百 千
+      return Numeral::Hundred;
+    case 0x4E07: case 0x842C: case 0x4EBF: case 0x5104:  // 万 萬 亿 億
+      return Numeral::Myriad;
+    default:
+      return Numeral::None;
+  }
+}
+
+// Whether two numeral words are written as one: a digit with the ten, hundred, thousand or myriad
+// after it, the tens with their units, a multiple of ten with the myriad after it. So 六万三千七百二十八
+// is liùwàn sānqiān qībǎi èrshíbā, and 零 and digits read one by one (二〇二四) stand alone.
+bool joinsNumerals(Numeral before, Numeral after) {
+  switch (before) {
+    case Numeral::Digit: return after == Numeral::Ten || after == Numeral::Hundred || after == Numeral::Myriad;
+    case Numeral::Ten: return after == Numeral::Digit || after == Numeral::Myriad;
+    case Numeral::Hundred: return after == Numeral::Myriad;
+    default: return false;
+  }
+}
+
+// Measure words that a dictionary word may join to a numeral (一个, 三天), where the two are written
+// apart: yī gè, sān tiān. Not those that make words of their own with it (一块儿 yīkuàir, 一点 yīdiǎn,
+// 一下 yīxià).
+bool isMeasureWord(std::int32_t cp) {
+  switch (cp) {
+    case 0x4E2A: case 0x500B:  // 个 個
+    case 0x6B21: case 0x5929: case 0x5E74: case 0x4F4D: case 0x672C:  // 次 天 年 位 本
+    case 0x5F20: case 0x5F35: case 0x4EF6: case 0x6761: case 0x689D:  // 张 張 件 条 條
+    case 0x53EA: case 0x96BB: case 0x79CD: case 0x7A2E: case 0x5C81:  // 只 隻 种 種 岁
+    case 0x6B72: case 0x540D: case 0x53E5: case 0x53CC: case 0x96D9:  // 歲 名 句 双 雙
+    case 0x4EFD: case 0x5C42: case 0x5C64: case 0x904D: case 0x8F86:  // 份 层 層 遍 辆
+    case 0x8F1B: case 0x7BC7: case 0x5957:                            // 輛 篇 套
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Spaces of every width, the zero-width space and the byte order mark: whitespace, which next to
+// Chinese gives way to the gap the rules want and elsewhere stays.
+bool isWhitespace(std::int32_t cp) {
+  if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f';
+  return cp == 0x00A0 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+         cp == 0xFEFF;
+}
+
+bool isAsciiAlnum(std::int32_t cp) {
+  return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+}
+
+// ASCII punctuation that, at the start of a run of other text after Chinese, takes no space before.
+bool pausesBefore(std::int32_t cp) {
+  return cp == ',' || cp == '.' || cp == ';' || cp == ':' || cp == '!' || cp == '?' || cp == ')' || cp == ']' ||
+         cp == '}' || cp == '%';
+}
+
+bool opensAfter(std::int32_t cp) { return cp == '(' || cp == '[' || cp == '{'; }
+
+class Writer {
+ public:
+  Writer(const RomanizeOptions& o, std::string& out) : o_(o), out_(out) {}
+
+  // A word: its text, its readings and capitals indexable as string views and bools.
+  template <class Readings, class Capitals>
+  void word(std::string_view text, const Readings& readings, const Capitals& capitals);
+  void finish();
+
+ private:
+  enum class Last : std::uint8_t { LineStart, Syllable, Plain, Mark };
+  // How a syllable joins the one before it.
+  enum class Join : std::uint8_t { Space, Together, Hyphen };
+
+  void raw(std::int32_t cp, std::string_view bytes);
+  // A syllable and its place in its word.
+  struct Syllable {
+    std::int32_t cp;
+    Numeral numeral;
+    std::string_view reading;
+    bool wordStart;           // the first of its word
+    bool partStart;           // begins a part of a proper noun
+    bool numeralWord;         // its word is all numerals
+    bool singleSyllableWord;
+    // How it joins the syllable before it in its word, as the word says: apart after a proper noun's
+    // part or for the measure word after the numerals (一个: yī gè), a hyphen in the middle of AABB
+    // (高高兴兴: gāogāo-xìngxìng), together otherwise.
+    Join inWord;
+  };
+  void syllable(const Syllable& s);
+  Join joinAfterSyllable(const Syllable& s) const;
+  void appendErhua(std::int32_t cp);
+  void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
+  void plain(std::int32_t cp, std::string_view bytes);
+  void endPlain();
+  void whitespace(std::string_view bytes);
+  void lineBreak(std::string_view bytes);
+  void settleGap(bool chinese, bool spaceBefore);
+  bool endsWithToneDigit() const { return !out_.empty() && out_.back() >= '1' && out_.back() <= '4'; }
+  void setLast(Last last, bool spaceAfter);
+
+  const RomanizeOptions& o_;
+  std::string& out_;
+
+  // What was written last, and whether a space may follow it.
+  Last last_ = Last::LineStart;
+  bool lastSpaceAfter_ = false;
+  // Whitespace of the text written since then, at out_[pendingAt_]: the gap it stands in is settled
+  // by the token after it.
+  bool pending_ = false;
+  std::size_t pendingAt_ = 0;
+
+  bool sentenceStart_ = true;  // the next word starts with a capital (when capitalizing)
+  bool afterColon_ = false;    // a quotation opened now starts a sentence
+  bool quoteOpen_ = false;     // straight double quotes so far: an odd count
+
+  // The run of other text being written.
+  bool inPlain_ = false;
+  std::int32_t lastPlain_ = 0;
+
+  // The last syllable.
+  std::int32_t lastCp_ = 0;
+  Numeral lastNumeral_ = Numeral::None;
+  bool lastInNumber_ = false;      // in a word of numerals, or in the numeral after 第
+  bool lastSingleSyllable_ = false;
+  bool inOrdinal_ = false;         // in the numeral after 第 within one word
+  std::size_t writtenWordAt_ = 0;  // where the written word it ends begins
+
+  const Mark* lastMark_ = nullptr;
+};
+
+template <class Readings, class Capitals>
+void Writer::word(std::string_view text, const Readings& readings, const Capitals& capitals) {
+  const std::size_t count = readings.size();
+  if (count == 0) {
+    for (std::size_t i = 0; i < text.size();) {
+      const utf8::Decoded d = utf8::decode(text, i);
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
+      i += d.width;
+    }
+    return;
+  }
+  if (count == 1) {
+    // One character, the commonest word.
+    const utf8::Decoded d = utf8::decode(text, 0);
+    const std::string_view reading = readings[0];
+    if (d.width == text.size() && !reading.empty()) {
+      const Numeral numeral = numeralOf(d.codePoint);
+      const bool partStart = capitals.size() != 0 && capitals[0];
+      return syllable({d.codePoint, numeral, reading, true, partStart, numeral != Numeral::None, true, Join::Space});
     }
   }
+  // Which code points carry the readings: all of them in a word of Han characters; otherwise those
+  // the dictionary holds, in order.
+  std::size_t codePoints = 0, numerals = 0;
+  std::int32_t lastCp = 0;
+  std::array<std::int32_t, 4> firstFour{};
+  for (std::size_t i = 0; i < text.size(); ++codePoints) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (numerals == codePoints && numeralOf(d.codePoint) != Numeral::None) ++numerals;
+    if (codePoints < firstFour.size()) firstFour[codePoints] = d.codePoint;
+    lastCp = d.codePoint;
+    i += d.width;
+  }
+  const bool allRead = codePoints == count;
+  const bool numeralWord = allRead && numerals == codePoints;
+  const bool numeralsThenMeasure = allRead && codePoints >= 2 && numerals == codePoints - 1 && isMeasureWord(lastCp);
+  const bool aabb = allRead && codePoints == 4 && firstFour[0] == firstFour[1] && firstFour[2] == firstFour[3] &&
+                    firstFour[0] != firstFour[2];
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    std::string_view reading;
+    bool partStart = false;
+    if (k < count && (allRead || dict::entryOf(d.codePoint) >= 0)) {
+      reading = readings[k];
+      partStart = k < capitals.size() && capitals[k];
+      ++k;
+    }
+    // An empty reading leaves its character as it is.
+    if (!reading.empty()) {
+      Join inWord = Join::Together;
+      if (partStart || (numeralsThenMeasure && k == count)) inWord = Join::Space;
+      if (aabb && k == 3) inWord = Join::Hyphen;
+      syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1, inWord});
+    } else {
+      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
+    }
+    i += d.width;
+  }
+}
+
+void Writer::raw(std::int32_t cp, std::string_view bytes) {
+  if (cp == '\n' || cp == '\r') return lineBreak(bytes);
+  if (isWhitespace(cp)) return whitespace(bytes);
+  if (cp < 0x80) {
+    // Right after Chinese, ASCII punctuation is spaced like the Chinese marks; inside other text
+    // (3.14, HTTP/2, "quoted") it is that text's own.
+    const bool afterChinese = last_ == Last::Syllable || last_ == Last::Mark;
+    const Mark* m = afterChinese ? markOf(cp) : nullptr;
+    return m != nullptr ? mark(*m, cp, bytes) : plain(cp, bytes);
+  }
+  if (const Mark* m = markOf(cp)) return mark(*m, cp, bytes);
+  if (const std::int32_t narrow = narrowFormOf(cp)) {
+    std::string encoded;  // at most three bytes: no allocation
+    utf8::append(encoded, narrow);
+    return plain(narrow, encoded);
+  }
+  plain(cp, bytes);
+}
+
+void Writer::syllable(const Syllable& s) {
+  endPlain();
+  const bool afterSyllable = last_ == Last::Syllable && !pending_;
+  // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
+  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, s.reading);
+  if (erhua) return appendErhua(s.cp);
+  const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
+  inOrdinal_ = (join == Join::Hyphen && s.numeral != Numeral::None) || (inOrdinal_ && join != Join::Space);
+  if (join == Join::Hyphen) {
+    out_ += '-';
+  } else if (join == Join::Together) {
+    // Digits keep syllables apart by themselves, except after a neutral tone.
+    if (beginsWithAOE(s.reading) && !endsWithToneDigit()) out_ += '\'';
+  } else {
+    settleGap(true, true);
+    writtenWordAt_ = out_.size();
+  }
+  const std::size_t at = out_.size();
+  appendSyllable(out_, s.reading, o_.Tones);
+  if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
+  sentenceStart_ = false;
+  afterColon_ = false;
+  lastCp_ = s.cp;
+  lastNumeral_ = s.numeral;
+  lastInNumber_ = s.numeralWord || (inOrdinal_ && s.numeral != Numeral::None);
+  lastSingleSyllable_ = s.singleSyllableWord;
+  lastMark_ = nullptr;
+  setLast(Last::Syllable, true);
+}
+
+Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
+  const bool numeral = s.numeral != Numeral::None;
+  if (!s.wordStart) {
+    if (numeral && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
+    // A measure word after the ordinal or the numerals of the same word stands apart: dì-yī cì,
+    // yī gè.
+    if (inOrdinal_) return numeral ? Join::Together : Join::Space;
+    return s.inWord;
+  }
+  if (s.numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
+  if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, s.numeral)) return Join::Together;
+  return Join::Space;
+}
+
+void Writer::appendErhua(std::int32_t cp) {
+  // The r belongs to the syllable, before its tone digit: wanr2.
+  const bool toneDigitLast = o_.Tones == ToneForm::Digits && endsWithToneDigit();
+  out_.insert(out_.end() - (toneDigitLast ? 1 : 0), 'r');
+  lastCp_ = cp;
+  lastNumeral_ = Numeral::None;
+  lastInNumber_ = false;
+}
+
+void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
+  endPlain();
+  if (m.kind == MarkKind::NameDot) {
+    // Between the parts of a name, the two parts are words with capitals; elsewhere (Catalan l·l,
+    // say) the dot is other text.
+    if (last_ != Last::Syllable) return plain(cp, bytes);
+    settleGap(true, false);
+    if (o_.Capitalize) capitalizeAt(out_, writtenWordAt_);
+    sentenceStart_ = true;
+    lastMark_ = &m;
+    return setLast(Last::Mark, true);
+  }
+  const bool repeated = (m.kind == MarkKind::Ellipsis || m.kind == MarkKind::Dash) && last_ == Last::Mark &&
+                        !pending_ && lastMark_ != nullptr && lastMark_->ascii == m.ascii;
+  if (repeated) return;
+  bool opening = m.kind == MarkKind::Opening || m.kind == MarkKind::Title;
+  if (m.kind == MarkKind::StraightQuote) {
+    opening = !quoteOpen_;
+    quoteOpen_ = !quoteOpen_;
+  }
+  settleGap(true, opening);
+  const bool opensQuotation = opening && (m.ascii == "\"" || m.ascii == "'");
+  if (afterColon_ && opensQuotation) sentenceStart_ = true;
+  afterColon_ = m.kind == MarkKind::Colon;
+  if (m.kind == MarkKind::SentenceEnd || m.kind == MarkKind::Title) sentenceStart_ = true;
+  out_ += m.ascii;
+  lastMark_ = &m;
+  setLast(Last::Mark, !opening && m.kind != MarkKind::Dash);
+}
+
+void Writer::plain(std::int32_t cp, std::string_view bytes) {
+  bool opening = false;
+  if (cp == '"') {
+    opening = !quoteOpen_;
+    quoteOpen_ = !quoteOpen_;
+  }
+  if (!inPlain_) {
+    settleGap(false, !(pausesBefore(cp) || (cp == '"' && !opening)));
+    if (afterColon_ && opening) sentenceStart_ = true;
+    afterColon_ = false;
+    inPlain_ = true;
+    lastMark_ = nullptr;
+  }
+  if (cp >= 0x80 || isAsciiAlnum(cp)) sentenceStart_ = false;
+  out_ += bytes;
+  lastPlain_ = cp;
+  setLast(Last::Plain, !(opensAfter(cp) || opening));
+}
+
+void Writer::endPlain() {
+  if (!inPlain_) return;
+  inPlain_ = false;
+  if (lastPlain_ == '.' || lastPlain_ == '?' || lastPlain_ == '!') sentenceStart_ = true;
+  if (lastPlain_ == ':') afterColon_ = true;
+}
+
+void Writer::whitespace(std::string_view bytes) {
+  endPlain();
+  // Indentation is kept as it is.
+  if (last_ != Last::LineStart && !pending_) {
+    pending_ = true;
+    pendingAt_ = out_.size();
+  }
+  out_ += bytes;
+}
+
+void Writer::lineBreak(std::string_view bytes) {
+  endPlain();
+  if (pending_ && last_ != Last::Plain) out_.resize(pendingAt_);
+  pending_ = false;
+  out_ += bytes;
+  sentenceStart_ = true;
+  afterColon_ = false;
+  lastMark_ = nullptr;
+  setLast(Last::LineStart, false);
+}
+
+void Writer::finish() {
+  endPlain();
+  if (pending_ && last_ != Last::Plain) out_.resize(pendingAt_);
+  pending_ = false;
+}
+
+// Before a token: next to Chinese (a syllable or a mark), the gap is one space where both sides
+// allow it and none otherwise, whatever whitespace the text had there. Between other text the
+// text's own whitespace stays.
+void Writer::settleGap(bool chinese, bool spaceBefore) {
+  if (last_ == Last::LineStart) return;
+  const bool settled = chinese || last_ != Last::Plain;
+  if (pending_) {
+    pending_ = false;
+    if (!settled) return;
+    out_.resize(pendingAt_);
+  }
+  if (settled && lastSpaceAfter_ && spaceBefore) out_ += ' ';
+}
+
+void Writer::setLast(Last last, bool spaceAfter) {
+  last_ = last;
+  lastSpaceAfter_ = spaceAfter;
+}
+
+bool hasReadings(std::span<const Word> words) {
+  for (const Word& w : words) {
+    if (!w.readings.empty()) return true;
+  }
+  return false;
+}
+
+void appendValidated(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    if (d.codePoint == utf8::kReplacement) {
+      out += kReplacementBytes;
+    } else {
+      out.append(text, i, d.width);
+    }
+    i += d.width;
+  }
+}
+
+// A word of Segment seen in the units it is cut from, so that Romanize builds no Word.
+struct UnitReadings {
+  std::span<const Unit> units;
+  std::size_t size() const { return units.size(); }
+  std::string_view operator[](std::size_t k) const { return phrase::readingText(units[k].reading); }
+};
+struct UnitCapitals {
+  std::span<const Unit> units;
+  std::size_t size() const { return units.size(); }
+  bool operator[](std::size_t k) const { return (units[k].flags & Unit::kCapital) != 0; }
+};
+
+// The words as Segment cuts them: a run of code points without entries, or a word of characters
+// that begins at a unit marked as a word start.
+void writeUnits(std::string_view text, std::span<const Unit> units, Writer& writer) {
+  for (std::size_t i = 0; i < units.size();) {
+    std::size_t j = i + 1;
+    const bool hasEntry = units[i].entry >= 0;
+    if (hasEntry) {
+      while (j < units.size() && units[j].entry >= 0 && (units[j].flags & Unit::kWordStart) == 0) ++j;
+    } else {
+      while (j < units.size() && units[j].entry < 0) ++j;
+    }
+    const std::size_t end = j < units.size() ? units[j].begin : text.size();
+    const std::string_view wordText = text.substr(units[i].begin, end - units[i].begin);
+    const std::span<const Unit> word = hasEntry ? units.subspan(i, j - i) : std::span<const Unit>();
+    writer.word(wordText, UnitReadings{word}, UnitCapitals{word});
+    i = j;
+  }
+}
+
+}  // namespace
+
+void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::string& out) {
+  if (!hasReadings(words)) {
+    for (const Word& w : words) appendValidated(out, w.text);
+    return;
+  }
+  Writer writer(o, out);
+  for (const Word& w : words) writer.word(w.text, w.readings, w.capitals);
+  writer.finish();
+}
+
+std::string Romanize(std::string_view text, RomanizeOptions o) {
+  ContextReading reading(text);
+  reading.read();
+  if (o.ToneSandhi) reading.applyToneSandhi();
+  std::string out;
+  const std::span<const Unit> units = reading.units();
+  const bool anyEntry = std::ranges::any_of(units, [](const Unit& u) { return u.entry >= 0; });
+  if (!anyEntry) {
+    appendValidated(out, text);
+    return out;
+  }
+  // Pinyin takes a little more room than the characters it stands for.
+  out.reserve(text.size() + text.size() / 2 + 16);
+  Writer writer(o, out);
+  writeUnits(text, units, writer);
+  writer.finish();
   return out;
 }
 

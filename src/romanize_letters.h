@@ -1,0 +1,28 @@
+// The letters of a written syllable: its tone carried as a mark, as a digit or not at all, and the
+// capital form of its first letter.
+#ifndef HANSCRIBE_SRC_ROMANIZE_LETTERS_H
+#define HANSCRIBE_SRC_ROMANIZE_LETTERS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <hanscribe/hanscribe.h>
+
+namespace hanscribe {
+
+// Appends a tone-marked reading in the given tone form: as it is, with its plain letters and the
+// tone digit at the end (none for the neutral tone), or with its plain letters only. ü stays ü.
+void appendSyllable(std::string& out, std::string_view reading, ToneForm tones);
+
+// Replaces the letter that starts at out[at] by its capital, which has the same length in UTF-8.
+// Letters without a capital (and anything that is not a letter) are left alone.
+void capitalizeAt(std::string& out, std::size_t at);
+
+// Whether a reading begins with a, o or e, marked or not: such a syllable after another one of the
+// same word takes an apostrophe.
+bool beginsWithAOE(std::string_view reading);
+
+}  // namespace hanscribe
+
+#endif  // HANSCRIBE_SRC_ROMANIZE_LETTERS_H

@@ -1,0 +1,302 @@
+// Text in pinyin orthography: the writer on hand-built words, one rule at a time in each tone form,
+// the letters it writes, and Romanize end to end through Segment.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pinyin_dict_tables.h"
+#include "romanize.h"
+#include "romanize_letters.h"
+#include "utf8.h"
+
+namespace hanscribe {
+namespace {
+
+// A word as Segment would give it: its text and its readings separated by spaces, a reading that
+// begins a proper noun's part marked with ^. No readings: a run of other text.
+struct Piece {
+  std::string_view text;
+  std::string_view readings;
+};
+
+std::vector<Word> wordsOf(const std::vector<Piece>& pieces) {
+  std::vector<Word> words;
+  for (const Piece& piece : pieces) {
+    Word w{piece.text, {}, {}};
+    std::string_view rest = piece.readings;
+    while (!rest.empty()) {
+      const std::size_t end = std::min(rest.find(' '), rest.size());
+      std::string_view reading = rest.substr(0, end);
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      const bool capital = reading.starts_with('^');
+      if (capital) reading.remove_prefix(1);
+      w.readings.emplace_back(reading);
+      w.capitals.push_back(capital);
+    }
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+std::string written(const std::vector<Piece>& pieces, ToneForm tones, bool capitalize = true) {
+  std::string out;
+  writeRomanized(wordsOf(pieces), RomanizeOptions{tones, capitalize, false}, out);
+  return out;
+}
+
+struct Case {
+  std::string_view rule;
+  std::vector<Piece> words;
+  std::string_view marks, digits, none;
+};
+
+const Case kCases[] = {
+    // Words as units, particles and one-character words alone.
+    {"words", {{"银行", "yín háng"}, {"工作", "gōng zuò"}}, "Yínháng gōngzuò", "Yin2hang2 gong1zuo4", "Yinhang gongzuo"},
+    {"particles", {{"我", "wǒ"}, {"的", "de"}, {"书", "shū"}}, "Wǒ de shū", "Wo3 de shu1", "Wo de shu"},
+    {"particle at the end", {{"他", "tā"}, {"来", "lái"}, {"了", "le"}, {"。", ""}}, "Tā lái le.", "Ta1 lai2 le.",
+     "Ta lai le."},
+    // Apostrophes.
+    {"apostrophe", {{"西安", "^xī ān"}}, "Xī'ān", "Xi1an1", "Xi'an"},
+    {"apostrophe, three syllables", {{"天安门", "^tiān ān mén"}}, "Tiān'ānmén", "Tian1an1men2", "Tian'anmen"},
+    {"apostrophe before o", {{"皮袄", "pí ǎo"}}, "Pí'ǎo", "Pi2ao3", "Pi'ao"},
+    {"apostrophe before e", {{"恩爱", "ēn ài"}, {"女儿", "nǚ ér"}}, "Ēn'ài nǚ'ér", "En1ai4 nü3er2", "En'ai nü'er"},
+    {"apostrophe after a neutral tone", {{"意思啊", "yì si a"}}, "Yìsi'a", "Yi4si'a", "Yisi'a"},
+    {"no apostrophe between words", {{"我", "wǒ"}, {"爱", "ài"}}, "Wǒ ài", "Wo3 ai4", "Wo ai"},
+    // Capitals.
+    {"proper nouns", {{"我", "wǒ"}, {"爱", "ài"}, {"北京", "^běi jīng"}, {"天安门", "^tiān ān mén"}, {"。", ""}},
+     "Wǒ ài Běijīng Tiān'ānmén.", "Wo3 ai4 Bei3jing1 Tian1an1men2.", "Wo ai Beijing Tian'anmen."},
+    {"proper noun of several parts", {{"中华人民共和国", "^zhōng huá ^rén mín ^gòng hé guó"}},
+     "Zhōnghuá Rénmín Gònghéguó", "Zhong1hua2 Ren2min2 Gong4he2guo2", "Zhonghua Renmin Gongheguo"},
+    {"personal name", {{"是", "shì"}, {"毛泽东", "^máo ^zé dōng"}}, "Shì Máo Zédōng", "Shi4 Mao2 Ze2dong1",
+     "Shi Mao Zedong"},
+    {"sentences", {{"好", "hǎo"}, {"。", ""}, {"你", "nǐ"}, {"呢", "ne"}, {"？", ""}, {"对", "duì"}, {"！", ""}, {"走", "zǒu"}},
+     "Hǎo. Nǐ ne? Duì! Zǒu", "Hao3. Ni3 ne? Dui4! Zou3", "Hao. Ni ne? Dui! Zou"},
+    {"sentences after ASCII marks", {{"好", "hǎo"}, {"! ", ""}, {"走", "zǒu"}, {"3.5", ""}, {"米", "mǐ"}},
+     "Hǎo! Zǒu 3.5 mǐ", "Hao3! Zou3 3.5 mi3", "Hao! Zou 3.5 mi"},
+    {"lines", {{"好", "hǎo"}, {"\n", ""}, {"走", "zǒu"}, {"\r\n", ""}, {"行", "xíng"}}, "Hǎo\nZǒu\r\nXíng",
+     "Hao3\nZou3\r\nXing2", "Hao\nZou\r\nXing"},
+    {"quotation opening a sentence",
+     {{"他", "tā"}, {"说", "shuō"}, {"：", ""}, {"“", ""}, {"我", "wǒ"}, {"来", "lái"}, {"了", "le"}, {"。", ""}, {"”", ""}},
+     "Tā shuō: \"Wǒ lái le.\"", "Ta1 shuo1: \"Wo3 lai2 le.\"", "Ta shuo: \"Wo lai le.\""},
+    {"quotation inside a sentence", {{"叫", "jiào"}, {"“", ""}, {"天才", "tiān cái"}, {"”", ""}, {"吧", "ba"}},
+     "Jiào \"tiāncái\" ba", "Jiao4 \"tian1cai2\" ba", "Jiao \"tiancai\" ba"},
+    {"sentence after a quotation",
+     {{"“", ""}, {"走", "zǒu"}, {"！", ""}, {"”", ""}, {"他", "tā"}, {"说", "shuō"}},
+     "\"Zǒu!\" Tā shuō", "\"Zou3!\" Ta1 shuo1", "\"Zou!\" Ta shuo"},
+    {"capital letters with tone marks", {{"矮", "ǎi"}, {"。", ""}, {"欧洲", "^ōu zhōu"}, {"。", ""}, {"鄂", "è"}, {"。", ""}, {"嗯", "ňg"}},
+     "Ǎi. Ōuzhōu. È. Ňg", "Ai3. Ou1zhou1. E4. Ng3", "Ai. Ouzhou. E. Ng"},
+    {"text that is not Chinese keeps its case", {{"。", ""}, {"iPhone", ""}, {"好", "hǎo"}}, ". iPhone hǎo",
+     ". iPhone hao3", ". iPhone hao"},
+    // 第 and the numerals.
+    {"ordinal in one word", {{"第一", "dì yī"}}, "Dì-yī", "Di4-yi1", "Di-yi"},
+    {"ordinal of two words", {{"第", "dì"}, {"二", "èr"}}, "Dì-èr", "Di4-er4", "Di-er"},
+    {"day of the month", {{"初十", "chū shí"}}, "Chū-shí", "Chu1-shi2", "Chu-shi"},
+    {"ordinal and measure word", {{"是", "shì"}, {"第一次", "dì yī cì"}}, "Shì dì-yī cì", "Shi4 di4-yi1 ci4",
+     "Shi di-yi ci"},
+    {"ordinal of several numerals", {{"第", "dì"}, {"三", "sān"}, {"十", "shí"}, {"五", "wǔ"}, {"名", "míng"}},
+     "Dì-sānshíwǔ míng", "Di4-san1shi2wu3 ming2", "Di-sanshiwu ming"},
+    {"numbers in characters",
+     {{"六", "liù"}, {"万", "wàn"}, {"三", "sān"}, {"千", "qiān"}, {"零", "líng"}, {"五", "wǔ"}, {"十", "shí"},
+      {"二", "èr"}, {"个", "gè"}},
+     "Liùwàn sānqiān líng wǔshí'èr gè", "Liu4wan4 san1qian1 ling2 wu3shi2er4 ge4",
+     "Liuwan sanqian ling wushi'er ge"},
+    {"digits read one by one", {{"二", "èr"}, {"〇", "líng"}, {"二", "èr"}, {"四", "sì"}, {"年", "nián"}},
+     "Èr líng èr sì nián", "Er4 ling2 er4 si4 nian2", "Er ling er si nian"},
+    {"numeral and measure word of one word", {{"一个", "yī gè"}, {"两天", "liǎng tiān"}, {"一块儿", "yī kuài r"}},
+     "Yī gè liǎng tiān yīkuàir", "Yi1 ge4 liang3 tian1 yi1kuair4", "Yi ge liang tian yikuair"},
+    {"a word of numerals stays one", {{"万一", "wàn yī"}}, "Wànyī", "Wan4yi1", "Wanyi"},
+    {"AABB", {{"高高兴兴", "gāo gāo xìng xìng"}, {"看看", "kàn kan"}}, "Gāogāo-xìngxìng kànkan",
+     "Gao1gao1-xing4xing4 kan4kan", "Gaogao-xingxing kankan"},
+    // Erhua.
+    {"erhua", {{"玩儿", "wán r"}}, "Wánr", "Wanr2", "Wanr"},
+    {"erhua, three characters", {{"一块儿", "yī kuài r"}}, "Yīkuàir", "Yi1kuair4", "Yikuair"},
+    {"erhua without a tone", {{"一点儿", "yī diǎn er"}}, "Yīdiǎnr", "Yi1dianr3", "Yidianr"},
+    {"儿 as a word of its own", {{"儿", "ér"}}, "Ér", "Er2", "Er"},
+    {"erhua cut off as a word", {{"玩", "wán"}, {"儿", "er"}, {"，", ""}, {"儿", "er"}, {"好", "hǎo"}, {"儿", "ér"}},
+     "Wánr, er hǎo ér", "Wanr2, er hao3 er2", "Wanr, er hao er"},
+    // Punctuation.
+    {"pauses", {{"一", "yī"}, {"、", ""}, {"二", "èr"}, {"，", ""}, {"好", "hǎo"}, {"；", ""}, {"对", "duì"}},
+     "Yī, èr, hǎo; duì", "Yi1, er4, hao3; dui4", "Yi, er, hao; dui"},
+    {"brackets", {{"好", "hǎo"}, {"（", ""}, {"注", "zhù"}, {"）", ""}, {"走", "zǒu"}}, "Hǎo (zhù) zǒu",
+     "Hao3 (zhu4) zou3", "Hao (zhu) zou"},
+    {"single quotes", {{"‘", ""}, {"好", "hǎo"}, {"’", ""}}, "'Hǎo'", "'Hao3'", "'Hao'"},
+    {"corner brackets", {{"「", ""}, {"好", "hǎo"}, {"」", ""}}, "\"Hǎo\"", "\"Hao3\"", "\"Hao\""},
+    {"title", {{"读", "dú"}, {"《", ""}, {"红楼梦", "hóng lóu mèng"}, {"》", ""}}, "Dú \"Hónglóumèng\"",
+     "Du2 \"Hong2lou2meng4\"", "Du \"Hongloumeng\""},
+    {"ellipsis and dash", {{"好", "hǎo"}, {"……", ""}, {"走", "zǒu"}, {"——", ""}, {"快", "kuài"}},
+     "Hǎo... zǒu—kuài", "Hao3... zou3—kuai4", "Hao... zou—kuai"},
+    {"range", {{"3～5", ""}, {"天", "tiān"}, {"一", "yī"}, {"～", ""}, {"三", "sān"}}, "3~5 tiān yī~sān",
+     "3~5 tian1 yi1~san1", "3~5 tian yi~san"},
+    {"middle dot in a name", {{"卡尔", "kǎ ěr"}, {"·", ""}, {"马克思", "mǎ kè sī"}}, "Kǎ'ěr Mǎkèsī",
+     "Ka3er3 Ma3ke4si1", "Ka'er Makesi"},
+    {"middle dot in other text", {{"好", "hǎo"}, {"col·legi", ""}}, "Hǎo col·legi", "Hao3 col·legi",
+     "Hao col·legi"},
+    {"ASCII punctuation", {{"好", "hǎo"}, {",", ""}, {"走", "zǒu"}, {"(", ""}, {"快", "kuài"}, {")", ""}},
+     "Hǎo, zǒu (kuài)", "Hao3, zou3 (kuai4)", "Hao, zou (kuai)"},
+    {"ASCII quotation after a colon",
+     {{"他", "tā"}, {"说", "shuō"}, {":\"", ""}, {"我", "wǒ"}, {"来", "lái"}, {"了", "le"}, {".\"", ""}, {"好", "hǎo"}},
+     "Tā shuō: \"Wǒ lái le.\" Hǎo", "Ta1 shuo1: \"Wo3 lai2 le.\" Hao3", "Ta shuo: \"Wo lai le.\" Hao"},
+    {"ASCII punctuation inside other text", {{"是", "shì"}, {"3.14, HTTP/2 (a)", ""}, {"吧", "ba"}},
+     "Shì 3.14, HTTP/2 (a) ba", "Shi4 3.14, HTTP/2 (a) ba", "Shi 3.14, HTTP/2 (a) ba"},
+    {"straight quotes", {{"说", "shuō"}, {"\"", ""}, {"好", "hǎo"}, {"\"", ""}, {"吧", "ba"}}, "Shuō \"hǎo\" ba",
+     "Shuo1 \"hao3\" ba", "Shuo \"hao\" ba"},
+    {"full-width letters, digits and signs", {{"ＡＢＣ", ""}, {"和", "hé"}, {"￥１２％", ""}}, "ABC hé ¥12%",
+     "ABC he2 ¥12%", "ABC he ¥12%"},
+    // Text that is not Chinese, spaces and lines.
+    {"other text", {{"我", "wǒ"}, {"买", "mǎi"}, {"了", "le"}, {"iPhone", ""}, {"手机", "shǒu jī"}},
+     "Wǒ mǎi le iPhone shǒujī", "Wo3 mai3 le iPhone shou3ji1", "Wo mai le iPhone shouji"},
+    {"digits", {{"2024", ""}, {"年", "nián"}}, "2024 nián", "2024 nian2", "2024 nian"},
+    {"spaces next to Chinese", {{"我", "wǒ"}, {"  \t", ""}, {"好", "hǎo"}, {" ， ", ""}, {"OK", ""}},
+     "Wǒ hǎo, OK", "Wo3 hao3, OK", "Wo hao, OK"},
+    {"spaces in other text stay", {{"好", "hǎo"}, {"a  b\t", ""}, {"\n", ""}, {"x  ", ""}}, "Hǎo a  b\t\nx  ",
+     "Hao3 a  b\t\nx  ", "Hao a  b\t\nx  "},
+    {"indentation stays", {{"　　", ""}, {"好", "hǎo"}}, "　　Hǎo", "　　Hao3", "　　Hao"},
+    {"other spaces", {{"\uFEFF", ""}, {"好", "hǎo"}, {"\u00A0\u200B", ""}, {"对", "duì"}}, "\uFEFFHǎo duì",
+     "\uFEFFHao3 dui4", "\uFEFFHao dui"},
+    {"no space ends a line or the text", {{"好", "hǎo"}, {"。 ", ""}, {"\n", ""}, {"对", "duì"}, {"  ", ""}},
+     "Hǎo.\nDuì", "Hao3.\nDui4", "Hao.\nDui"},
+    {"invalid UTF-8", {{"好", "hǎo"}, {"\xFF", ""}, {"对", "duì"}}, "Hǎo \uFFFD duì", "Hao3 \uFFFD dui4",
+     "Hao \uFFFD dui"},
+};
+
+TEST(RomanizeWords, EachRuleInEachToneForm) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(written(c.words, ToneForm::Marks), c.marks);
+    EXPECT_EQ(written(c.words, ToneForm::Digits), c.digits);
+    EXPECT_EQ(written(c.words, ToneForm::None), c.none);
+  }
+}
+
+TEST(RomanizeWords, WithoutCapitalsNothingIsCapitalized) {
+  EXPECT_EQ(written({{"我", "wǒ"}, {"爱", "ài"}, {"北京", "^běi jīng"}, {"。", ""}, {"毛泽东", "^máo ^zé dōng"}},
+                    ToneForm::Marks, false),
+            "wǒ ài běijīng. máo zédōng");
+  EXPECT_EQ(written({{"中华人民共和国", "^zhōng huá ^rén mín ^gòng hé guó"}}, ToneForm::None, false),
+            "zhonghua renmin gongheguo");
+}
+
+// Words as no Segment gives them, which must still lose nothing: a reading left empty, readings
+// for only some code points of a word, fewer capitals than readings.
+TEST(RomanizeWords, OddWordsLoseNothing) {
+  std::vector<Word> words = wordsOf({{"好看", "hǎo kàn"}, {"卡拉OK", "kǎ lā"}, {"吧", "ba"}});
+  words[0].readings[1].clear();
+  words[2].capitals.clear();
+  std::string out;
+  writeRomanized(words, {}, out);
+  EXPECT_EQ(out, "Hǎo 看 kǎlā OK ba");
+}
+
+TEST(RomanizeWords, TextWithoutReadingsIsUnchanged) {
+  for (const std::string_view text : {"", "Hello, world.  ", "，。“”\n ", "a·b"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(written({{text, ""}}, ToneForm::Marks), text);
+  }
+  EXPECT_EQ(written({{"a\xFF", ""}, {"\xE4\xB8", ""}}, ToneForm::Marks), "a\uFFFD\uFFFD\uFFFD");
+}
+
+// Every reading of the dictionary, in the forms the writer gives it.
+TEST(RomanizeLetters, EveryReadingHasACapitalAndPlainLetters) {
+  for (std::uint32_t k = 0; k < dict::readingCount; ++k) {
+    const std::string_view reading = dict::readingText(k);
+    SCOPED_TRACE(reading);
+    std::string capitalized(reading);
+    capitalizeAt(capitalized, 0);
+    EXPECT_EQ(capitalized.size(), reading.size());
+    EXPECT_NE(capitalized.substr(0, 3), reading.substr(0, 3));
+
+    std::string plain, digits;
+    appendSyllable(plain, reading, ToneForm::None);
+    appendSyllable(digits, reading, ToneForm::Digits);
+    for (std::size_t i = 0; i < plain.size();) {
+      const utf8::Decoded d = utf8::decode(plain, i);
+      EXPECT_TRUE((d.codePoint >= 'a' && d.codePoint <= 'z') || d.codePoint == 0xFC || d.codePoint == 0xEA)
+          << "U+" << std::hex << d.codePoint;
+      i += d.width;
+    }
+    EXPECT_TRUE(digits == plain || (digits.size() == plain.size() + 1 && digits.starts_with(plain) &&
+                                    digits.back() >= '1' && digits.back() <= '4'));
+  }
+}
+
+// Through Segment: texts that read the same whether Segment takes each character on its own or
+// whole words.
+struct TextCase {
+  std::string_view text;
+  std::string_view romanized;
+};
+
+TEST(Romanize, EndToEnd) {
+  const TextCase cases[] = {
+      {"", ""},
+      {"Hello, world.\n", "Hello, world.\n"},
+      {"（OK），", "（OK），"},
+      {"（注）", "(Zhù)"},
+      {"你。我！", "Nǐ. Wǒ!"},
+      {"他说：“好。”", "Tā shuō: \"Hǎo.\""},
+      {"2024年", "2024 nián"},
+      {"第二", "Dì-èr"},
+      {"好\xFF", "Hǎo \uFFFD"},
+      {"好 \n\n　好", "Hǎo\n\n　Hǎo"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// Through Segment's words: readings and cuts that come from the words of the dictionary.
+TEST(Romanize, WordsOfSegment) {
+  const TextCase cases[] = {
+      {"他来了。", "Tā lái le."},
+      {"我的书", "Wǒ de shū"},
+      {"在银行工作", "Zài yínháng gōngzuò"},
+      {"去玩儿吧。", "Qù wánr ba."},
+      {"那儿的女儿", "Nàr de nǚ'ér"},
+      {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
+      {"毛泽东说", "Máo Zédōng shuō"},
+      {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
+      {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+  EXPECT_EQ(Romanize("去玩儿", {ToneForm::Digits}), "Qu4 wanr2");
+  EXPECT_EQ(Romanize("在银行", {ToneForm::None}), "Zai yinhang");
+  EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::Digits}), "Wo3 ai4 Bei3jing1 Tian1an1men2.");
+  EXPECT_EQ(Romanize("我爱北京天安门。", {ToneForm::None, false}), "wo ai beijing tian'anmen.");
+}
+
+// Romanize reads the words from the units Segment is cut from; it must write what the writer
+// writes from Segment's own words.
+TEST(Romanize, WritesTheWordsOfSegment) {
+  const std::string_view texts[] = {
+      "我爱北京天安门。他说：“我们一块儿去玩儿吧！”",
+      "中华人民共和国成立于1949年，第一次会议在北京举行……",
+      "一个不好，不是一样。卡尔·马克思《资本论》\n\n　　Hello 世界 3.14\xFF",
+  };
+  for (const std::string_view text : texts) {
+    for (const ToneForm tones : {ToneForm::Marks, ToneForm::Digits, ToneForm::None}) {
+      for (const bool sandhi : {false, true}) {
+        SCOPED_TRACE(text);
+        const RomanizeOptions o{tones, true, sandhi};
+        std::string expected;
+        writeRomanized(Segment(text, ContextOptions{sandhi}), o, expected);
+        EXPECT_EQ(Romanize(text, o), expected);
+      }
+    }
+  }
+}
+
+TEST(Romanize, ToneForms) {
+  EXPECT_EQ(Romanize("好。", {ToneForm::Digits}), "Hao3.");
+  EXPECT_EQ(Romanize("好。", {ToneForm::None}), "Hao.");
+  EXPECT_EQ(Romanize("好。", {ToneForm::Marks, false}), "hǎo.");
+}
+
+}  // namespace
+}  // namespace hanscribe

@@ -1,0 +1,164 @@
+// The package: the WebAssembly build of the hanscribe library behind a JavaScript interface. This
+// ES module is the implementation; the CommonJS entry (dist/hanscribe.cjs, written by
+// scripts/build.mjs) loads it. It uses nothing beyond what Node 18+ and browsers have as globals,
+// so it loads in a page as it is.
+import wasmGzipBase64 from '../dist/wasm.mjs';
+
+export const Style = Object.freeze({
+  NORMAL: 0,
+  TONE: 1,
+  TONE2: 2,
+  INITIALS: 3,
+  FIRST_LETTER: 4,
+  FINALS: 5,
+  FINALS_TONE: 6,
+  FINALS_TONE2: 7,
+  TONE3: 8,
+  FINALS_TONE3: 9,
+});
+
+// In the order of hanscribe::ToneForm.
+const toneForms = ['marks', 'digits', 'none'];
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+let wasm = null;  // the instance's exports, once ready
+let loadError = null;
+let bytes = null;  // a view of the whole wasm memory, made anew when the memory grows
+let inputPointer = 0;
+let inputCapacity = 0;
+
+async function inflate(base64) {
+  const binary = atob(base64);
+  const gzipped = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) gzipped[i] = binary.charCodeAt(i);
+  const stream = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer();
+}
+
+async function load() {
+  const imports = {
+    env: { emscripten_notify_memory_growth: () => { bytes = null; } },
+    wasi_snapshot_preview1: {
+      proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module stopped (code ${code})`); },
+    },
+  };
+  const { instance } = await WebAssembly.instantiate(await inflate(wasmGzipBase64), imports);
+  instance.exports._initialize();
+  wasm = instance.exports;
+}
+
+// Resolves once the module is compiled and started; the conversions throw until then.
+export const ready = load().catch((error) => {
+  loadError = error;
+  throw error;
+});
+// A failed load is reported by the calls too, so a rejection nobody awaited is not an error of its own.
+ready.catch(() => {});
+
+function memory() {
+  if (bytes === null || bytes.buffer !== wasm.memory.buffer) bytes = new Uint8Array(wasm.memory.buffer);
+  return bytes;
+}
+
+function checkReady(name) {
+  if (wasm !== null) return;
+  if (loadError !== null) throw new Error(`hanscribe.${name}: the WebAssembly module failed to load: ${loadError.message}`);
+  throw new Error(`hanscribe.${name}: the module is not ready yet; await hanscribe.ready before converting`);
+}
+
+// Writes the text into the module's input buffer as UTF-8 (a lone surrogate becomes U+FFFD) and
+// returns its length in bytes.
+function writeInput(name, text) {
+  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: text must be a string, not ${describe(text)}`);
+  // UTF-8 takes at most three bytes for each UTF-16 unit.
+  const needed = text.length * 3;
+  if (needed > inputCapacity) {
+    inputPointer = wasm.hs_input(needed);
+    inputCapacity = needed;
+  }
+  return encoder.encodeInto(text, memory().subarray(inputPointer, inputPointer + needed)).written;
+}
+
+function readOutput() {
+  const pointer = wasm.hs_output_data();
+  return decoder.decode(memory().subarray(pointer, pointer + wasm.hs_output_size()));
+}
+
+// The module writes each list's readings joined by ",", each list followed by " ".
+function splitLists(line, heteronym) {
+  const pieces = line.split(' ');
+  pieces.pop();
+  const lists = new Array(pieces.length);
+  if (heteronym) {
+    for (let i = 0; i < pieces.length; i++) lists[i] = pieces[i].split(',');
+  } else {
+    for (let i = 0; i < pieces.length; i++) lists[i] = [pieces[i]];
+  }
+  return lists;
+}
+
+function describe(value) {
+  if (value === null) return 'null';
+  if (typeof value === 'string') return JSON.stringify(value);
+  return typeof value === 'object' ? 'an object' : `${typeof value} ${String(value)}`;
+}
+
+function optionsOf(name, options) {
+  if (options === undefined || options === null) return {};
+  if (typeof options !== 'object') throw new TypeError(`hanscribe.${name}: options must be an object, not ${describe(options)}`);
+  return options;
+}
+
+function flagOf(value, unset) {
+  return value === undefined ? unset : Boolean(value);
+}
+
+function styleOf(name, style) {
+  if (style === undefined) return Style.TONE;
+  if (!Number.isInteger(style) || style < 0 || style > 9) {
+    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to 9 (see hanscribe.Style), not ${describe(style)}`);
+  }
+  return style;
+}
+
+function toneFormOf(tones) {
+  if (tones === undefined) return 0;
+  const form = toneForms.indexOf(tones);
+  if (form < 0) throw new RangeError(`hanscribe.romanize: tones must be 'marks', 'digits' or 'none', not ${describe(tones)}`);
+  return form;
+}
+
+// The readings of each character of the text that has any, in text order: string[][]. In context
+// (the default) a character takes the reading of the word it stands in.
+export function pinyin(text, options) {
+  checkReady('pinyin');
+  const o = optionsOf('pinyin', options);
+  const style = styleOf('pinyin', o.style);
+  const heteronym = flagOf(o.heteronym, false);
+  const size = writeInput('pinyin', text);
+  wasm.hs_pinyin(size, style, heteronym, flagOf(o.context, true), flagOf(o.toneSandhi, false));
+  return splitLists(readOutput(), heteronym);
+}
+
+// A personal name: the surname with its surname readings, the given name in context.
+export function namePinyin(name, options) {
+  checkReady('namePinyin');
+  const o = optionsOf('namePinyin', options);
+  const style = styleOf('namePinyin', o.style);
+  const heteronym = flagOf(o.heteronym, false);
+  const size = writeInput('namePinyin', name);
+  wasm.hs_name(size, style, heteronym);
+  return splitLists(readOutput(), heteronym);
+}
+
+// The text with its Chinese written in pinyin orthography, everything else kept.
+export function romanize(text, options) {
+  checkReady('romanize');
+  const o = optionsOf('romanize', options);
+  const tones = toneFormOf(o.tones);
+  const size = writeInput('romanize', text);
+  wasm.hs_romanize(size, tones, flagOf(o.capitalize, true), flagOf(o.toneSandhi, false));
+  return readOutput();
+}

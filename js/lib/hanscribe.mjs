@@ -25,7 +25,11 @@ const decoder = new TextDecoder();
 
 let wasm = null;  // the instance's exports, once ready
 let loadError = null;
-let bytes = null;  // a view of the whole wasm memory, made anew when the memory grows
+let bytes = null;  // views of the whole wasm memory, made anew when the memory grows
+let words = null;
+// The reading list of each number the module has given out (see js/src/binding.cpp), frozen: every
+// result shares them, which saves allocating an array for each character.
+const lists = [];
 let inputPointer = 0;
 let inputCapacity = 0;
 
@@ -39,7 +43,7 @@ async function inflate(base64) {
 
 async function load() {
   const imports = {
-    env: { emscripten_notify_memory_growth: () => { bytes = null; } },
+    env: { emscripten_notify_memory_growth: () => { bytes = null; words = null; } },
     wasi_snapshot_preview1: {
       proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module stopped (code ${code})`); },
     },
@@ -60,6 +64,11 @@ ready.catch(() => {});
 function memory() {
   if (bytes === null || bytes.buffer !== wasm.memory.buffer) bytes = new Uint8Array(wasm.memory.buffer);
   return bytes;
+}
+
+function memoryWords() {
+  if (words === null || words.buffer !== wasm.memory.buffer) words = new Uint32Array(wasm.memory.buffer);
+  return words;
 }
 
 function checkReady(name) {
@@ -86,17 +95,24 @@ function readOutput() {
   return decoder.decode(memory().subarray(pointer, pointer + wasm.hs_output_size()));
 }
 
-// The module writes each list's readings joined by ",", each list followed by " ".
-function splitLists(line, heteronym) {
-  const pieces = line.split(' ');
-  pieces.pop();
-  const lists = new Array(pieces.length);
-  if (heteronym) {
-    for (let i = 0; i < pieces.length; i++) lists[i] = pieces[i].split(',');
-  } else {
-    for (let i = 0; i < pieces.length; i++) lists[i] = [pieces[i]];
-  }
-  return lists;
+// Takes the lists numbered since the last call.
+function learnNewLists() {
+  const count = wasm.hs_list_count();
+  if (count === lists.length) return;
+  wasm.hs_lists_from(lists.length);
+  const texts = readOutput().split('\n');
+  texts.pop();
+  for (const text of texts) lists.push(Object.freeze(text.split(',')));
+}
+
+// The lists of the last conversion, from their numbers.
+function readLists() {
+  learnNewLists();
+  const all = memoryWords();
+  const begin = wasm.hs_numbers_data() >>> 2;
+  const result = new Array(wasm.hs_numbers_size());
+  for (let i = 0; i < result.length; i++) result[i] = lists[all[begin + i]];
+  return result;
 }
 
 function describe(value) {
@@ -139,7 +155,7 @@ export function pinyin(text, options) {
   const heteronym = flagOf(o.heteronym, false);
   const size = writeInput('pinyin', text);
   wasm.hs_pinyin(size, style, heteronym, flagOf(o.context, true), flagOf(o.toneSandhi, false));
-  return splitLists(readOutput(), heteronym);
+  return readLists();
 }
 
 // A personal name: the surname with its surname readings, the given name in context.
@@ -150,7 +166,7 @@ export function namePinyin(name, options) {
   const heteronym = flagOf(o.heteronym, false);
   const size = writeInput('namePinyin', name);
   wasm.hs_name(size, style, heteronym);
-  return splitLists(readOutput(), heteronym);
+  return readLists();
 }
 
 // The text with its Chinese written in pinyin orthography, everything else kept.

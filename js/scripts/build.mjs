@@ -45,7 +45,10 @@ function emscriptenEnv() {
 
 function buildWasm() {
   const env = emscriptenEnv();
-  run('emcmake', ['cmake', '-S', root, '-B', buildDir, '-DCMAKE_BUILD_TYPE=MinSizeRel',
+  // Speed over size: the code is some 5% of the module, the tables the rest, and at -Os or -Oz it
+  // runs four times slower for 2 KB less. (emcc must see one -O flag only: given two, it optimizes
+  // at neither.)
+  run('emcmake', ['cmake', '-S', root, '-B', buildDir, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG',
     '-DHANSCRIBE_BUILD_JS=ON', '-DHANSCRIBE_INSTALL=OFF'], env);
   run('cmake', ['--build', buildDir, '--target', 'hanscribe_wasm', `-j${availableParallelism()}`], env);
   return readFileSync(join(buildDir, 'js/hanscribe_wasm.wasm'));

@@ -1,9 +1,11 @@
-// The C interface of the WebAssembly module: JavaScript writes a text as UTF-8 into the input buffer,
-// calls one conversion, and reads the result as UTF-8 from the output buffer. Results go out as one
-// string, split in JavaScript, because building arrays across the boundary costs more than the
-// conversion itself.
+// The C interface of the WebAssembly module. JavaScript writes a text as UTF-8 into the input
+// buffer and calls one conversion. Reading lists come back as numbers, one per list, each distinct
+// list numbered the first time it is met: JavaScript keeps one frozen array for each number, so a
+// result costs it no decoding, no splitting and no allocation beyond the array it returns.
+// Romanized text comes back as UTF-8 in the output buffer.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,18 +14,105 @@
 
 namespace {
 
-// Both buffers live for the whole run and are reused, so that a call allocates nothing for them once
-// they are large enough. Beyond this size the output is given back at the next call.
-constexpr std::size_t kKeptOutputBytes = 1 << 20;
+// Each distinct reading list once, as its readings joined by ",", with its number. An
+// open-addressing table finds the number of a list by its first 16 bytes, held in the slot as two
+// words, so that a lookup compares words and follows no pointer (a list of one reading is a few
+// bytes long; a longer one is compared in full as well). The lists are those of the characters of
+// the dictionary in the styles asked for, so the table stays small.
+class ListNumbers {
+ public:
+  ListNumbers() : slots_(kFirstSlots) {}
+
+  template <class Readings>
+  std::uint32_t numberOf(const Readings& readings) {
+    if (readings.size() == 1) return numberOfText(readings[0]);
+    joined_.clear();
+    for (const auto& reading : readings) {
+      if (!joined_.empty()) joined_ += ',';
+      joined_ += reading;
+    }
+    return numberOfText(joined_);
+  }
+
+  std::size_t size() const { return lists_.size(); }
+  const std::string& text(std::size_t number) const { return lists_[number]; }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::size_t kFirstSlots = 4096;
+
+  struct Key {
+    std::uint64_t low = 0, high = 0;
+  };
+  struct Slot {
+    Key key;
+    std::uint32_t size = 0;
+    std::uint32_t number = kEmpty;
+  };
+
+  std::uint32_t numberOfText(std::string_view reading) {
+    const Key key = keyOf(reading);
+    std::size_t slot = slotOf(key);
+    for (; slots_[slot].number != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[slot];
+      if (s.key.low == key.low && s.key.high == key.high && s.size == reading.size() &&
+          (reading.size() <= sizeof(Key) || lists_[s.number] == reading)) {
+        return s.number;
+      }
+    }
+    const auto number = static_cast<std::uint32_t>(lists_.size());
+    lists_.emplace_back(reading);
+    slots_[slot] = Slot{key, static_cast<std::uint32_t>(reading.size()), number};
+    if (lists_.size() * 2 > slots_.size()) rehash();
+    return number;
+  }
+
+  // The first 16 bytes, zero-padded.
+  static Key keyOf(std::string_view s) {
+    Key key;
+    const std::size_t n = s.size() < sizeof(Key) ? s.size() : sizeof(Key);
+    for (std::size_t i = 0; i < n; ++i) {
+      (i < 8 ? key.low : key.high) |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * (i & 7));
+    }
+    return key;
+  }
+
+  std::size_t slotOf(const Key& key) const {
+    const std::uint64_t mixed = (key.low * 0x9E3779B97F4A7C15ULL) ^ (key.high * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+  }
+
+  void rehash() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.number == kEmpty) continue;
+      std::size_t slot = slotOf(s.key);
+      while (slots_[slot].number != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = s;
+    }
+  }
+
+  std::vector<std::string> lists_;
+  std::vector<Slot> slots_;
+  std::string joined_;  // reused for each list of several readings
+};
+
+// The buffers live for the whole run and are reused, so that a call allocates nothing for them once
+// they are large enough. Beyond this many bytes a result buffer is given back at the next call.
+constexpr std::size_t kKeptBytes = 1 << 20;
 
 std::vector<char> input;
 std::string output;
+std::vector<std::uint32_t> numbers;
+ListNumbers listNumbers;
 
 std::string_view inputText(std::size_t size) { return {input.data(), size}; }
 
-void startOutput() {
-  if (output.capacity() > kKeptOutputBytes) std::string().swap(output);
-  output.clear();
+template <class Buffer>
+void startBuffer(Buffer& buffer) {
+  if (buffer.capacity() * sizeof buffer[0] > kKeptBytes) Buffer().swap(buffer);
+  buffer.clear();
 }
 
 hanscribe::Args argsOf(std::int32_t style, bool heteronym) {
@@ -33,54 +122,62 @@ hanscribe::Args argsOf(std::int32_t style, bool heteronym) {
   return a;
 }
 
-// The form the JavaScript side splits: each list's readings joined by ",", each list followed by " ".
-// The same as the line of the command-line tool, and readings never hold either character.
 void writeLists(const std::vector<std::vector<std::string>>& lists) {
-  for (const auto& readings : lists) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (i > 0) output += ',';
-      output += readings[i];
-    }
-    output += ' ';
-  }
+  for (const auto& readings : lists) numbers.push_back(listNumbers.numberOf(readings));
 }
 
 }  // namespace
 
 extern "C" {
 
-// A buffer of at least `size` bytes for the next text. It may move memory: views taken before the
-// call are stale after it.
+// A buffer of at least `size` bytes for the next text. It may grow the memory: views of it taken
+// before the call are stale after it.
 char* hs_input(std::size_t size) {
   if (input.size() < size) input.resize(size);
   return input.data();
 }
 
-// The result of the last conversion: output_size bytes at output_data.
+// The list numbers written by the last conversion of readings.
+const std::uint32_t* hs_numbers_data() { return numbers.data(); }
+std::size_t hs_numbers_size() { return numbers.size(); }
+
+// The UTF-8 written by the last romanization or hs_readings_from.
 const char* hs_output_data() { return output.data(); }
 std::size_t hs_output_size() { return output.size(); }
 
-// Readings of the first `size` bytes of the input, one character at a time or in context.
+// How many lists have a number: numbers below this are taken.
+std::size_t hs_list_count() { return listNumbers.size(); }
+
+// Writes the lists numbered from `first` on into the output, each followed by "\n".
+void hs_lists_from(std::size_t first) {
+  startBuffer(output);
+  for (std::size_t number = first; number < listNumbers.size(); ++number) {
+    output += listNumbers.text(number);
+    output += '\n';
+  }
+}
+
+// The reading lists of the first `size` bytes of the input, one character at a time or in context.
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi) {
-  startOutput();
+  startBuffer(numbers);
   const hanscribe::Args a = argsOf(style, heteronym);
   if (context) {
     writeLists(hanscribe::PinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}));
   } else {
-    hanscribe::Transcriber transcriber(a);
-    transcriber.Feed(inputText(size), output);
-    transcriber.Finish(output);
+    hanscribe::ForEachPinyin(inputText(size), a, [](std::int32_t, std::span<const std::string_view> readings) {
+      numbers.push_back(listNumbers.numberOf(readings));
+    });
   }
 }
 
 void hs_name(std::size_t size, std::int32_t style, bool heteronym) {
-  startOutput();
+  startBuffer(numbers);
   writeLists(hanscribe::PinyinOfName(inputText(size), argsOf(style, heteronym)));
 }
 
 // tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
 void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi) {
-  startOutput();
+  startBuffer(output);
   output = hanscribe::Romanize(inputText(size),
                                hanscribe::RomanizeOptions{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi});
 }

@@ -25,11 +25,12 @@ class ListNumbers {
 
   template <class Readings>
   std::uint32_t numberOf(const Readings& readings) {
-    if (readings.size() == 1) return numberOfText(readings[0]);
-    joined_.clear();
-    for (const auto& reading : readings) {
-      if (!joined_.empty()) joined_ += ',';
-      joined_ += reading;
+    // The library gives a list only to a character with readings, so a list is never empty.
+    if (readings.size() <= 1) return numberOfText(readings.empty() ? std::string_view() : std::string_view(readings[0]));
+    joined_.assign(readings[0]);
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+      joined_ += ',';
+      joined_ += readings[i];
     }
     return numberOfText(joined_);
   }

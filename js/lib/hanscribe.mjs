@@ -178,3 +178,9 @@ export function romanize(text, options) {
   wasm.hs_romanize(size, tones, flagOf(o.capitalize, true), flagOf(o.toneSandhi, false));
   return readOutput();
 }
+
+// For the package's own tests, not part of the interface: bytes of the WebAssembly heap in use.
+export function _heapBytesInUse() {
+  checkReady('_heapBytesInUse');
+  return wasm.hs_heap_in_use();
+}

@@ -3,6 +3,8 @@
 // list numbered the first time it is met: JavaScript keeps one frozen array for each number, so a
 // result costs it no decoding, no splitting and no allocation beyond the array it returns.
 // Romanized text comes back as UTF-8 in the output buffer.
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -175,6 +177,9 @@ void hs_name(std::size_t size, std::int32_t style, bool heteronym) {
   startBuffer(numbers);
   writeLists(hanscribe::PinyinOfName(inputText(size), argsOf(style, heteronym)));
 }
+
+// Bytes of the heap in use, for the package's test that calls leave nothing behind.
+std::size_t hs_heap_in_use() { return static_cast<std::size_t>(mallinfo().uordblks); }
 
 // tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
 void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi) {

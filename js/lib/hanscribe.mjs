@@ -33,12 +33,31 @@ const lists = [];
 let inputPointer = 0;
 let inputCapacity = 0;
 
+// Through the stream's own reader: Response and Blob would do it in one line, but in Node they load
+// a whole HTTP client first, which triples the time to get ready.
 async function inflate(base64) {
   const binary = atob(base64);
   const gzipped = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) gzipped[i] = binary.charCodeAt(i);
-  const stream = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Response(stream).arrayBuffer();
+  const stream = new DecompressionStream('gzip');
+  const writer = stream.writable.getWriter();
+  // A failure shows on the reading side; these promises would only report it twice.
+  writer.write(gzipped).catch(() => {});
+  writer.close().catch(() => {});
+  const reader = stream.readable.getReader();
+  const chunks = [];
+  let size = 0;
+  for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) {
+    chunks.push(chunk.value);
+    size += chunk.value.length;
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
 }
 
 async function load() {

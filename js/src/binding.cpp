@@ -70,14 +70,16 @@ class ListNumbers {
     return number;
   }
 
-  // The first 16 bytes, zero-padded.
+  // The first 16 bytes, zero-padded, gathered in locals (not in the key's fields, which the
+  // compiler would keep in memory).
   static Key keyOf(std::string_view s) {
-    Key key;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size() < sizeof(Key) ? s.size() : sizeof(Key);
-    for (std::size_t i = 0; i < n; ++i) {
-      (i < 8 ? key.low : key.high) |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * (i & 7));
-    }
-    return key;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < n && i < 8; ++i) low |= std::uint64_t{p[i]} << (8 * i);
+    for (std::size_t i = 8; i < n; ++i) high |= std::uint64_t{p[i]} << (8 * (i - 8));
+    return Key{low, high};
   }
 
   std::size_t slotOf(const Key& key) const {

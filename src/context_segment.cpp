@@ -1,0 +1,108 @@
+// Cutting runs of characters into the words of the phrase table, and their readings in context.
+#include "context_segment.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "conversion.h"
+#include "phrase_dict_tables.h"
+
+namespace hanscribe {
+
+bool isNumeral(std::int32_t codePoint) {
+  static constexpr std::u32string_view numerals = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾";
+  return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
+}
+
+ContextReading::ContextReading(std::string_view text) : text_(text) {
+  units_.reserve(text.size() / 3 + 1);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = decodeAt(text, i);
+    units_.push_back({static_cast<std::uint32_t>(i), d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
+    i += d.width;
+  }
+}
+
+void ContextReading::read(std::size_t from) {
+  std::size_t i = from;
+  while (i < units_.size()) {
+    if (units_[i].entry < 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    while (i < units_.size() && units_[i].entry >= 0) ++i;
+    readRun(begin, i);
+  }
+}
+
+namespace {
+
+// A cost is the number of pieces in the high half and their weight in the low half, so that the
+// fewest pieces win and then the least weight.
+constexpr std::uint64_t kPiece = std::uint64_t{1} << 32;
+
+// The reading of a character alone: after a numeral, its reading as a classifier if it has one.
+std::uint16_t readingAlone(const Unit& u, const Unit* before) {
+  if (before != nullptr && isNumeral(before->codePoint)) {
+    const std::uint32_t* const points = phrase::classifierCodePoint;
+    const std::uint32_t* const end = points + phrase::classifierCount;
+    const std::uint32_t* const found = std::lower_bound(points, end, static_cast<std::uint32_t>(u.codePoint));
+    if (found != end && *found == static_cast<std::uint32_t>(u.codePoint)) {
+      return phrase::classifierReading[found - points];
+    }
+  }
+  return phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+}
+
+}  // namespace
+
+// The best cut, found from the end of the run back: a character's cost is the cheapest of its own
+// piece and each word it begins, added to the cost from where the piece ends. Between costs as low,
+// the longer word wins, as it is met later in the walk down the trie.
+void ContextReading::readRun(std::size_t begin, std::size_t end) {
+  const std::size_t n = end - begin;
+  cost_.assign(n + 1, 0);
+  choice_.assign(n, 1);
+  wordNode_.resize(n);
+  for (std::size_t k = n; k-- > 0;) {
+    cost_[k] = cost_[k + 1] + kPiece;
+    choice_[k] = 1;
+    std::uint32_t node = phrase::startNode(static_cast<std::uint32_t>(units_[begin + k].entry));
+    for (std::size_t length = 2; node != 0 && length <= phrase::kMaxWordLength && k + length <= n; ++length) {
+      node = phrase::childOf(node, static_cast<std::uint16_t>(units_[begin + k + length - 1].entry));
+      if (node == 0 || !phrase::endsWord(node)) continue;
+      const std::uint64_t cost = cost_[k + length] + kPiece + phrase::nodeWeight[node];
+      if (cost <= cost_[k]) {
+        cost_[k] = cost;
+        choice_[k] = static_cast<std::uint8_t>(length);
+        wordNode_[k] = node;
+      }
+    }
+  }
+  for (std::size_t k = 0; k < n;) {
+    const std::size_t length = choice_[k];
+    if (length == 1) {
+      Unit& u = units_[begin + k];
+      u.reading = readingAlone(u, k > 0 ? &units_[begin + k - 1] : nullptr);
+      u.flags = Unit::kWordStart;
+      ++k;
+      continue;
+    }
+    for (std::size_t j = k; j < k + length; ++j) {
+      Unit& u = units_[begin + j];
+      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+      u.flags = j == k ? Unit::kWordStart : 0;
+    }
+    const std::uint32_t node = wordNode_[k];
+    for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {
+      const std::uint16_t value = phrase::setting[s];
+      Unit& u = units_[begin + k + (value >> phrase::kSettingPositionShift)];
+      u.reading = value & phrase::kSettingReadingMask;
+      if (value & phrase::kSettingCapital) u.flags |= Unit::kCapital;
+    }
+    k += length;
+  }
+}
+
+}  // namespace hanscribe

@@ -1,0 +1,55 @@
+// A text read in context: its code points, each character with the reading of the word it stands in,
+// and where the words begin. The conversions in context (context.cpp) are views of this.
+#ifndef HANSCRIBE_SRC_CONTEXT_SEGMENT_H
+#define HANSCRIBE_SRC_CONTEXT_SEGMENT_H
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace hanscribe {
+
+// One code point of the text.
+struct Unit {
+  std::uint32_t begin;   // its first byte in the text
+  std::int32_t codePoint;
+  std::int32_t entry;    // its entry in the character dictionary, or -1
+  std::uint16_t reading; // with an entry: its reading in context (phrase_dict_tables.h numbering)
+  std::uint8_t width;    // its bytes
+  std::uint8_t flags;    // kWordStart, kCapital
+  static constexpr std::uint8_t kWordStart = 1, kCapital = 2;
+};
+
+// Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
+bool isNumeral(std::int32_t codePoint);
+
+class ContextReading {
+ public:
+  // Decodes the text; nothing is read yet.
+  explicit ContextReading(std::string_view text);
+
+  // Reads the characters from unit `from` on, each run of characters with entries cut into words.
+  // The units before `from` keep the readings set on them.
+  void read(std::size_t from = 0);
+  // 一 and 不 with the tone they are spoken with, after read.
+  void applyToneSandhi();
+
+  std::vector<Unit>& units() { return units_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  void readRun(std::size_t begin, std::size_t end);
+
+  std::string_view text_;
+  std::vector<Unit> units_;
+  // The cut of the run being read: for each character, the cost of the best way to the end of the
+  // run (the number of pieces, then their weight) and the length of its first piece. Kept for the
+  // next run.
+  std::vector<std::uint64_t> cost_;
+  std::vector<std::uint8_t> choice_;
+  std::vector<std::uint32_t> wordNode_;
+};
+
+}  // namespace hanscribe
+
+#endif  // HANSCRIBE_SRC_CONTEXT_SEGMENT_H

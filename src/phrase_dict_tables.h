@@ -1,0 +1,113 @@
+// The arrays of the word readings, generated into generated/phrase_dict_tables.cpp by
+// tools/gen_phrase_dict.py from CC-CEDICT, and the lookups over them.
+//
+// Readings are numbered as in the character dictionary (pinyin_dict_tables.h), and the few that it
+// lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
+// The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
+// (the characters that begin a word or read alone other than their first reading), numbered from 1
+// in entry order; the children of every node are consecutive nodes.
+#ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
+#define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "pinyin_dict_tables.h"
+
+namespace hanscribe::phrase {
+
+inline constexpr std::size_t kMaxWordLength = 8;
+// At most this many readings beyond the character dictionary's.
+inline constexpr std::size_t kExtraReadingCapacity = 256;
+
+extern const char cedictDate[];
+// The number of readings of the character dictionary the table was made with.
+extern const std::size_t dictReadingCount;
+extern const std::size_t nodeCount;
+extern const std::size_t extraReadingCount;
+// Reading dictReadingCount + k is extraReadingText[extraReadingBegin[k], extraReadingBegin[k + 1]).
+extern const char extraReadingText[];
+extern const std::uint16_t extraReadingBegin[];
+// Bit e: entry e is a start. startRank[w]: the starts below entry 64 * w.
+extern const std::uint64_t startBits[];
+extern const std::uint16_t startRank[];
+// The reading of start k (node k + 1) on its own.
+extern const std::uint16_t startDefault[];
+// The entry number of the character leading into each node.
+extern const std::uint16_t nodeChar[];
+// The weight of the word ending at each node: between cuts into as many pieces, the lighter wins.
+extern const std::uint8_t nodeWeight[];
+// Node n's children begin at childBeginBase[n >> 8] + childBeginRest[n]; its settings likewise.
+extern const std::uint32_t childBeginBase[];
+extern const std::uint16_t childBeginRest[];
+extern const std::uint32_t settingBeginBase[];
+extern const std::uint16_t settingBeginRest[];
+// A word ends at a node with settings: each sets the reading (and capital) of one of its characters,
+// the others read as they do alone.
+extern const std::uint16_t setting[];
+inline constexpr int kSettingPositionShift = 13;
+inline constexpr std::uint16_t kSettingCapital = 1 << 12;
+inline constexpr std::uint16_t kSettingReadingMask = kSettingCapital - 1;
+
+// Characters that read otherwise after a numeral, as classifiers (一只 zhī), in order of code point.
+extern const std::size_t classifierCount;
+extern const std::uint32_t classifierCodePoint[];
+extern const std::uint16_t classifierReading[];
+
+// Surnames that read otherwise than alone, in order of code point; two-character ones as
+// (first << 32 | second), with two readings each.
+extern const std::size_t surnameCount;
+extern const std::uint32_t surnameCodePoint[];
+extern const std::uint16_t surnameReading[];
+extern const std::size_t compoundSurnameCount;
+extern const std::uint64_t compoundSurnameKey[];
+extern const std::uint16_t compoundSurnameReading[];
+
+inline std::uint32_t childBegin(std::uint32_t node) { return childBeginBase[node >> 8] + childBeginRest[node]; }
+inline std::uint32_t settingBegin(std::uint32_t node) {
+  return settingBeginBase[node >> 8] + settingBeginRest[node];
+}
+
+// The node of the start that is entry e, or 0 if e starts nothing.
+inline std::uint32_t startNode(std::uint32_t e) {
+  const std::uint64_t bits = startBits[e >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (e & 63);
+  if ((bits & bit) == 0) return 0;
+  return 1u + startRank[e >> 6] + static_cast<std::uint32_t>(std::popcount(bits & (bit - 1)));
+}
+
+// The child of node leading by entry e, or 0.
+inline std::uint32_t childOf(std::uint32_t node, std::uint16_t e) {
+  std::uint32_t low = childBegin(node), high = childBegin(node + 1);
+  while (low < high) {
+    const std::uint32_t middle = (low + high) / 2;
+    if (nodeChar[middle] < e) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < childBegin(node + 1) && nodeChar[low] == e ? low : 0;
+}
+
+inline bool endsWord(std::uint32_t node) { return settingBegin(node) != settingBegin(node + 1); }
+
+// The reading of entry e alone.
+inline std::uint16_t defaultReading(std::uint32_t e) {
+  const std::uint32_t node = startNode(e);
+  if (node != 0) return startDefault[node - 1];
+  return dict::readingOfEntry[dict::entryReadingBegin[e]];
+}
+
+// The tone-marked text of a reading number.
+inline std::string_view readingText(std::uint32_t reading) {
+  if (reading < dictReadingCount) return dict::readingText(reading);
+  const std::uint32_t k = reading - static_cast<std::uint32_t>(dictReadingCount);
+  return {extraReadingText + extraReadingBegin[k], static_cast<std::size_t>(extraReadingBegin[k + 1] - extraReadingBegin[k])};
+}
+
+}  // namespace hanscribe::phrase
+
+#endif  // HANSCRIBE_SRC_PHRASE_DICT_TABLES_H

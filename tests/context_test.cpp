@@ -1,0 +1,231 @@
+// The conversions in context: words, their cut, the character readings alone, the tone changes of
+// 一 and 不, surnames, and what they share with Pinyin.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <hanscribe/hanscribe.h>
+
+#include "phrase_dict_tables.h"
+
+namespace hanscribe {
+namespace {
+
+using Lists = std::vector<std::vector<std::string>>;
+
+Args toneArgs(bool heteronym = false) { return Args{Tone, heteronym, "-", nullptr}; }
+
+// The first reading of each list, joined by spaces.
+std::string joined(const Lists& lists) {
+  std::string out;
+  for (const auto& list : lists) {
+    if (!out.empty()) out += ' ';
+    out += list.empty() ? "?" : list.front();
+  }
+  return out;
+}
+
+std::string inContext(std::string_view text, ContextOptions o = {}) {
+  return joined(PinyinInContext(text, toneArgs(), o));
+}
+
+struct Case {
+  std::string_view text;
+  std::string_view readings;
+};
+
+TEST(PinyinInContext, ReadsEachCharacterAsTheWordItStandsIn) {
+  const Case cases[] = {
+      {"银行", "yín háng"},           {"行走", "xíng zǒu"},         {"长城", "cháng chéng"},
+      {"长大", "zhǎng dà"},           {"重庆", "chóng qìng"},       {"重要", "zhòng yào"},
+      {"还是", "hái shi"},            {"还款", "huán kuǎn"},        {"睡觉", "shuì jiào"},
+      {"觉得", "jué de"},             {"音乐", "yīn yuè"},          {"快乐", "kuài lè"},
+      {"教授", "jiāo shòu"},          {"空调", "kōng tiáo"},        {"调查", "diào chá"},
+      {"西藏", "xī zàng"},            {"宝藏", "bǎo zàng"},         {"背包", "bēi bāo"},
+      {"出差", "chū chāi"},           {"差不多", "chà bu duō"},     {"淡薄", "dàn bó"},
+      {"便宜", "pián yi"},            {"方便", "fāng biàn"},        {"上当", "shàng dàng"},
+      {"银行行长", "yín háng háng zhǎng"},
+      {"他发现自己的头发白了", "tā fā xiàn zì jǐ de tóu fa bái le"},
+      {"我们一起去长城看看吧", "wǒ men yī qǐ qù cháng chéng kàn kan ba"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsACharacterOutsideAnyWordAsMostOftenInRunningText) {
+  // 的 and 了 read de and le alone, not the dí and liǎo of 的确 and 了解; 西 alone is xī, though the
+  // xi of 东西 is the most counted.
+  const Case cases[] = {
+      {"我的", "wǒ de"},   {"的确", "dí què"}, {"走了", "zǒu le"}, {"了解", "liǎo jiě"},
+      {"西", "xī"},        {"东西", "dōng xi"}, {"都", "dōu"},     {"首都", "shǒu dū"},
+      {"着", "zhe"},       {"着急", "zháo jí"}, {"为", "wèi"},     {"认为", "rèn wéi"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
+  const Case cases[] = {
+      {"一只猫", "yī zhī māo"}, {"三行字", "sān háng zì"}, {"只有", "zhǐ yǒu"}, {"行", "xíng"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
+  // 银行/行长 over 银/行/行长; 头发/白 over 头/发白, as many pieces: 发 in 头发 is neutral, rarer
+  // than its fā in 发白, but 头发 is the more common word.
+  const Case cases[] = {
+      {"银行行长", "yín háng háng zhǎng"},
+      {"头发白了", "tóu fa bái le"},
+      {"校长长大了", "xiào zhǎng zhǎng dà le"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, GivesTheReadingInContextFirstWithHeteronym) {
+  const struct {
+    std::string_view text;
+    std::size_t at;
+    std::vector<std::string> readings;
+  } cases[] = {
+      {"银行", 1, {"háng", "xíng", "xìng", "hàng", "héng"}},
+      {"行走", 0, {"xíng", "háng", "xìng", "hàng", "héng"}},
+      {"长城", 0, {"cháng", "zhǎng"}},
+      {"东西", 1, {"xi", "xī"}},
+  };
+  for (const auto& c : cases) {
+    const Lists lists = PinyinInContext(c.text, toneArgs(true));
+    ASSERT_GT(lists.size(), c.at) << c.text;
+    EXPECT_EQ(lists[c.at], c.readings) << c.text;
+  }
+}
+
+TEST(PinyinInContext, RendersEveryStyleLikePinyin) {
+  // 行's second reading is háng, the one it has in 银行.
+  for (std::int64_t style = -1; style <= 10; ++style) {
+    const Lists inWord = PinyinInContext("银行", Args{style, false, "-", nullptr});
+    const Lists alone = Pinyin("行", Args{style, true, "-", nullptr});
+    ASSERT_EQ(inWord.size(), 2u);
+    EXPECT_EQ(inWord[1].front(), alone[0][1]) << style;
+  }
+  EXPECT_EQ(joined(PinyinInContext("东西", Args{Tone3, false, "-", nullptr})), "dong1 xi");
+}
+
+TEST(PinyinInContext, TreatsCodePointsWithoutEntriesAsPinyinDoes) {
+  Args withFallback = toneArgs();
+  withFallback.Fallback = [](std::int32_t r, Args) { return std::vector<std::string>{"ā" + std::to_string(r), "b"}; };
+  Args heteronymFallback = withFallback;
+  heteronymFallback.Heteronym = true;
+  heteronymFallback.Style = Tone2;
+  const std::string texts[] = {"abc", "中国", "a中\xFF国\xE4\xB8", "\xED\xA0\x80 x", std::string("\0中", 4), ""};
+  for (const Args& a : {toneArgs(), toneArgs(true), withFallback, heteronymFallback}) {
+    for (const std::string& text : texts) {
+      // 中 and 国 read alone as their first readings, so only the code points without entries matter.
+      EXPECT_EQ(PinyinInContext(text, a), Pinyin(text, a)) << text;
+    }
+  }
+}
+
+TEST(PinyinInContext, ChangesTheTonesOf1And4OnlyWhenAsked) {
+  const Case cases[] = {
+      {"一样", "yí yàng"},   {"一起", "yì qǐ"},     {"一般", "yì bān"},   {"一年", "yì nián"},
+      {"一个", "yí ge"},     {"看一看", "kàn yi kàn"}, {"第一", "dì yī"},  {"一月", "yī yuè"},
+      {"十一", "shí yī"},    {"统一", "tǒng yī"},   {"一一", "yī yī"},    {"一", "yī"},
+      {"一。", "yī"},        {"不是", "bú shì"},    {"不好", "bù hǎo"},   {"不来", "bù lái"},
+      {"不去", "bú qù"},     {"对不起", "duì bu qǐ"}, {"不", "bù"},
+  };
+  for (const auto& [text, readings] : cases) {
+    EXPECT_EQ(inContext(text, {.ToneSandhi = true}), readings) << text;
+  }
+  EXPECT_EQ(inContext("一样不是"), "yī yàng bù shì");
+}
+
+TEST(PinyinOfName, ReadsTheSurnameAsASurname) {
+  const Case cases[] = {
+      {"曾国藩", "zēng guó fān"}, {"单田芳", "shàn tián fāng"}, {"解缙", "xiè jìn"},
+      {"仇英", "qiú yīng"},       {"朴槿惠", "piáo jǐn huì"},   {"查良镛", "zhā liáng yōng"},
+      {"乐毅", "yuè yì"},         {"翟志刚", "zhái zhì gāng"},  {"区先生", "ōu xiān sheng"},
+      {"任正非", "rén zhèng fēi"}, {"华佗", "huà tuó"},        {"欧阳修", "ōu yáng xiū"},
+      {"司马迁", "sī mǎ qiān"},   {"诸葛亮", "zhū gě liàng"},   {"尉迟恭", "yù chí gōng"},
+      {"长孙无忌", "zhǎng sūn wú jì"}, {"令狐冲", "líng hú chōng"}, {"万俟卨", "mò qí xiè"},
+      {"上官婉儿", "shàng guān wǎn ér"}, {"王行", "wáng xíng"}, {"", ""},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(joined(PinyinOfName(text, toneArgs())), readings) << text;
+  EXPECT_EQ(PinyinOfName("单", toneArgs(true))[0], (std::vector<std::string>{"shàn", "dān", "chán"}));
+  EXPECT_EQ(PinyinOfName("a单", toneArgs()), PinyinInContext("a单", toneArgs()));
+}
+
+TEST(Segment, CutsTheTextIntoWordsThatPutTogetherGiveItBack) {
+  const std::string text = "我爱北京天安门。Hello 银行\xFF毛泽东";
+  const std::vector<Word> words = Segment(text);
+  std::string together;
+  std::vector<std::string_view> texts;
+  for (const Word& w : words) {
+    together += w.text;
+    texts.push_back(w.text);
+    EXPECT_EQ(w.readings.size(), w.capitals.size()) << w.text;
+  }
+  EXPECT_EQ(together, text);
+  EXPECT_EQ(texts, (std::vector<std::string_view>{"我", "爱", "北京", "天安门", "。Hello ", "银行", "\xFF", "毛泽东"}));
+  EXPECT_EQ(words[2].readings, (std::vector<std::string>{"běi", "jīng"}));
+  EXPECT_EQ(words[2].capitals, (std::vector<bool>{true, false}));
+  EXPECT_EQ(words[7].capitals, (std::vector<bool>{true, true, false}));
+  EXPECT_TRUE(words[4].readings.empty());
+  EXPECT_EQ(words[5].readings, (std::vector<std::string>{"yín", "háng"}));
+  EXPECT_TRUE(Segment("").empty());
+}
+
+TEST(Segment, ChangesTonesWithThePinyinInContext) {
+  for (std::string_view text : {"一样不是", "他一个人不去", "第一一月"}) {
+    for (const bool sandhi : {false, true}) {
+      std::string readings;
+      for (const Word& w : Segment(text, {sandhi})) {
+        for (const std::string& r : w.readings) readings += (readings.empty() ? "" : " ") + r;
+      }
+      EXPECT_EQ(readings, inContext(text, {sandhi})) << text;
+    }
+  }
+}
+
+// The readings checked by hand in tests/data/context_sentences.txt: the share of the characters
+// with several readings that come out right.
+TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
+  std::ifstream in(HANSCRIBE_CONTEXT_SENTENCES);
+  ASSERT_TRUE(in) << HANSCRIBE_CONTEXT_SENTENCES;
+  std::size_t polyphones = 0, right = 0, sentences = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string text = line.substr(0, tab);
+    std::istringstream expected(line.substr(tab + 1));
+    const Lists got = PinyinInContext(text, toneArgs());
+    const Lists all = Pinyin(text, toneArgs(true));
+    ASSERT_EQ(got.size(), all.size());
+    ++sentences;
+    std::string reading;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_TRUE(expected >> reading) << text;
+      if (all[i].size() < 2) continue;
+      ++polyphones;
+      if (got[i].front() == reading) ++right;
+    }
+    EXPECT_FALSE(expected >> reading) << text;
+  }
+  const double share = static_cast<double>(right) / static_cast<double>(polyphones);
+  RecordProperty("polyphones", static_cast<int>(polyphones));
+  RecordProperty("right", static_cast<int>(right));
+  std::cout << sentences << " sentences, " << polyphones << " characters of several readings, " << right
+            << " read right (" << 100 * share << "%)\n";
+  EXPECT_GE(sentences, 300u);
+  EXPECT_GE(share, 0.955);
+}
+
+TEST(PhraseTable, NumbersReadingsAfterTheCharacterDictionarys) {
+  EXPECT_EQ(phrase::dictReadingCount, dict::readingCount);
+  EXPECT_STREQ(phrase::cedictDate, "2026-09-10");
+}
+
+}  // namespace
+}  // namespace hanscribe

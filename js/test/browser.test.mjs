@@ -65,7 +65,8 @@ test('the ES module runs in headless Chromium with the results of Node', {
   const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const browser = spawn(chromium, [...flags, `http://127.0.0.1:${server.address().port}/`], { stdio: 'ignore' });
+  // In a process group of its own, so that its helper processes end with it.
+  const browser = spawn(chromium, [...flags, `http://127.0.0.1:${server.address().port}/`], { stdio: 'ignore', detached: true });
   const exited = new Promise((resolve) => browser.once('exit', resolve));
   try {
     const page = await Promise.race([
@@ -78,9 +79,10 @@ test('the ES module runs in headless Chromium with the results of Node', {
     assert.deepEqual(page.results, cases.map(([name, text, options]) => hs[name](text, options)));
     assert.equal(page.typeError, 'TypeError');
   } finally {
-    browser.kill();
+    process.kill(-browser.pid);
     await exited;
     server.close();
-    rmSync(profile, { recursive: true, force: true });
+    // Chromium's helper processes may still be writing the profile as they exit.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 });

@@ -120,6 +120,13 @@ void startBuffer(Buffer& buffer) {
   buffer.clear();
 }
 
+// Every character with readings takes at least three bytes of UTF-8, so a text of `size` bytes has
+// at most size / 3 lists: room for them all at once, instead of growing the buffer as they come.
+void startListNumbers(std::size_t size) {
+  startBuffer(numbers);
+  numbers.reserve(size / 3);
+}
+
 hanscribe::Args argsOf(std::int32_t style, bool heteronym) {
   hanscribe::Args a = hanscribe::NewArgs();
   a.Style = style;
@@ -164,7 +171,7 @@ void hs_lists_from(std::size_t first) {
 
 // The reading lists of the first `size` bytes of the input, one character at a time or in context.
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi) {
-  startBuffer(numbers);
+  startListNumbers(size);
   const hanscribe::Args a = argsOf(style, heteronym);
   if (context) {
     writeLists(hanscribe::PinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}));
@@ -176,7 +183,7 @@ void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool contex
 }
 
 void hs_name(std::size_t size, std::int32_t style, bool heteronym) {
-  startBuffer(numbers);
+  startListNumbers(size);
   writeLists(hanscribe::PinyinOfName(inputText(size), argsOf(style, heteronym)));
 }
 

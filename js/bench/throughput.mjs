@@ -35,6 +35,9 @@ const cases = [
 console.log(`text: ${(bytes / 1e6).toFixed(1)} MB, ${text.length} UTF-16 units, ${lines.length} sentences; best of ${runs} runs`);
 console.log('| case | one call for the whole text | one call per sentence |');
 console.log('|---|---|---|');
+// One pass first, unmeasured: the module compiles its hot functions in its optimizing tier as they
+// run, and numbers the reading lists of each style the first time it meets them.
+for (const [, convert] of cases) convert(text);
 for (const [name, convert] of cases) {
   const whole = best(() => convert(text));
   const bySentence = best(() => { for (const line of lines) convert(line); });

@@ -15,7 +15,8 @@ export const noReference = existsSync(referenceProgram)
   : `no reference program at ${referenceProgram}: build the C++ tests (tests/run) or set HANSCRIBE_REFERENCE`;
 
 function fixture(name) {
-  return readFileSync(join(jsDir, 'test/fixtures', name), 'utf8').split('\n').filter((line) => line !== '');
+  const lines = readFileSync(join(jsDir, 'test/fixtures', name), 'utf8').split('\n');
+  return lines.filter((line) => line !== '' && !line.startsWith('#'));
 }
 
 // The fixture, then some sentences of generated prose with rare characters and ASCII among them.

@@ -51,20 +51,21 @@ async function inflate(base64) {
     chunks.push(chunk.value);
     size += chunk.value.length;
   }
-  const bytes = new Uint8Array(size);
+  const module = new Uint8Array(size);
   let at = 0;
   for (const chunk of chunks) {
-    bytes.set(chunk, at);
+    module.set(chunk, at);
     at += chunk.length;
   }
-  return bytes;
+  return module;
 }
 
 async function load() {
   const imports = {
     env: { emscripten_notify_memory_growth: () => { bytes = null; words = null; } },
     wasi_snapshot_preview1: {
-      proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module stopped (code ${code})`); },
+      // The module exits only when it aborts, which a conversion does only when memory runs out.
+      proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module aborted (code ${code}), out of memory for the text`); },
     },
   };
   const { instance } = await WebAssembly.instantiate(await inflate(wasmGzipBase64), imports);

@@ -199,7 +199,7 @@ export function romanize(text, options) {
   return readOutput();
 }
 
-// For the package's own tests, not part of the interface: bytes of the WebAssembly heap in use.
+// For the package's own tests only, outside the interface: bytes of the WebAssembly heap in use.
 export function _heapBytesInUse() {
   checkReady('_heapBytesInUse');
   return wasm.hs_heap_in_use();

@@ -104,6 +104,15 @@ void BM_Pinyin(benchmark::State& state) {
 }
 BENCHMARK(BM_Pinyin)->Unit(benchmark::kMillisecond);
 
+// The same text as BM_Pinyin, each character read in the word it stands in.
+void BM_PinyinInContext(benchmark::State& state) {
+  const Args a = NewArgs();
+  const std::string& s = text();
+  for (auto _ : state) benchmark::DoNotOptimize(PinyinInContext(s, a));
+  setTextCounters(state);
+}
+BENCHMARK(BM_PinyinInContext)->Unit(benchmark::kMillisecond);
+
 void BM_ForEachPinyin(benchmark::State& state) {
   const Args a = NewArgs();
   const std::string& s = text();

@@ -65,6 +65,15 @@ TEST(PinyinInContext, ReadsACharacterOutsideAnyWordAsMostOftenInRunningText) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
+TEST(PinyinInContext, ReadsAMegabyteRunOfCharactersWithoutPunctuation) {
+  // The cut is found in one pass from the end of the run back, without recursion.
+  std::string text;
+  while (text.size() < (1u << 20)) text += "银行行长重庆长城还是";
+  const Lists lists = PinyinInContext(text, toneArgs(), {.ToneSandhi = true});
+  ASSERT_EQ(lists.size(), text.size() / 3);
+  EXPECT_EQ(joined(Lists(lists.begin(), lists.begin() + 10)), "yín háng háng zhǎng chóng qìng cháng chéng hái shi");
+}
+
 TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
   const Case cases[] = {
       {"一只猫", "yī zhī māo"}, {"三行字", "sān háng zì"}, {"只有", "zhǐ yǒu"}, {"行", "xíng"},
@@ -74,11 +83,17 @@ TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {
 
 TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
   // 银行/行长 over 银/行/行长; 头发/白 over 头/发白, as many pieces: 发 in 头发 is neutral, rarer
-  // than its fā in 发白, but 头发 is the more common word.
+  // than its fā in 发白, but 头发 is the more common word. Common words that read as their
+  // characters do hold them against a word that would take one: 发表 against 长发, 见面 against
+  // 面的 (miàndī, a minibus), 为了 against 人为, 孩子 against 子长 (a county).
   const Case cases[] = {
       {"银行行长", "yín háng háng zhǎng"},
       {"头发白了", "tóu fa bái le"},
       {"校长长大了", "xiào zhǎng zhǎng dà le"},
+      {"校长发表讲话", "xiào zhǎng fā biǎo jiǎng huà"},
+      {"第一次见面的时候", "dì yī cì jiàn miàn de shí hou"},
+      {"普通人为了梦想", "pǔ tōng rén wèi le mèng xiǎng"},
+      {"这孩子长得真快", "zhè hái zi zhǎng de zhēn kuài"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

@@ -1,0 +1,79 @@
+// The conversions in context on arbitrary bytes, in every style, both modes and with or without the
+// tone changes: as many lists as Pinyin, valid UTF-8 readings, and words that put together give
+// the text back, one reading and one capital flag for each character.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <hanscribe/hanscribe.h>
+#include "utf8.h"
+
+namespace {
+
+using hanscribe::Args;
+using Lists = std::vector<std::vector<std::string>>;
+
+constexpr std::int64_t kStyleCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
+
+void require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "context check failed: %s\n", what);
+    __builtin_trap();
+  }
+}
+
+bool isValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const hanscribe::utf8::Decoded d = hanscribe::utf8::decode(s, i);
+    if (d.width == 1 && d.codePoint == hanscribe::utf8::kReplacement) return false;
+    i += d.width;
+  }
+  return true;
+}
+
+void checkLists(const Lists& lists, const Lists& pinyin, bool heteronym) {
+  require(lists.size() == pinyin.size(), "not as many lists as Pinyin");
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    require(!lists[i].empty(), "an empty list");
+    if (!heteronym) require(lists[i].size() == 1, "more than one reading without Heteronym");
+    for (const std::string& reading : lists[i]) require(isValidUtf8(reading), "a reading is not valid UTF-8");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const std::int64_t style = provider.PickValueInArray(kStyleCodes);
+  const bool heteronym = provider.ConsumeBool();
+  const bool sandhi = provider.ConsumeBool();
+  const std::string text = provider.ConsumeRemainingBytesAsString();
+
+  const Args a{style, heteronym, "-", [](std::int32_t r, Args) {
+                 return r % 3 == 0 ? std::vector<std::string>{"ā", "x"} : std::vector<std::string>{};
+               }};
+  const Lists pinyin = hanscribe::Pinyin(text, a);
+  checkLists(hanscribe::PinyinInContext(text, a, {sandhi}), pinyin, heteronym);
+  checkLists(hanscribe::PinyinOfName(text, a), pinyin, heteronym);
+
+  // Without a fallback, the characters with readings are those of the dictionary, as in Segment.
+  const Args plain{style, false, "-", [](std::int32_t, Args) { return std::vector<std::string>{}; }};
+  const std::size_t characters = hanscribe::Pinyin(text, plain).size();
+  std::string together;
+  std::size_t readings = 0;
+  for (const hanscribe::Word& w : hanscribe::Segment(text, {sandhi})) {
+    require(!w.text.empty(), "an empty word");
+    require(w.readings.size() == w.capitals.size(), "not one capital flag per reading");
+    for (const std::string& reading : w.readings) require(isValidUtf8(reading), "a reading is not valid UTF-8");
+    together += w.text;
+    readings += w.readings.size();
+  }
+  require(together == text, "the words do not give the text back");
+  require(readings == characters, "not one reading per character with readings");
+  return 0;
+}

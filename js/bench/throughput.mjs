@@ -25,9 +25,9 @@ function best(convert) {
 }
 
 const cases = [
-  ['pinyin, context, tone marks', (t) => hs.pinyin(t)],
+  ['pinyin, context, tone marks', (t) => hs.pinyin(t, { context: true })],
   ['pinyin, per character, tone marks', (t) => hs.pinyin(t, { context: false })],
-  ['pinyin, context, tone digits at the end', (t) => hs.pinyin(t, { style: hs.Style.TONE3 })],
+  ['pinyin, context, tone digits at the end', (t) => hs.pinyin(t, { context: true, style: hs.Style.TONE3 })],
   ['pinyin, per character, all readings', (t) => hs.pinyin(t, { context: false, heteronym: true })],
   ['romanize, tone marks', (t) => hs.romanize(t)],
 ];

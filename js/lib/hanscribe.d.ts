@@ -30,7 +30,7 @@ export interface PinyinOptions {
   style?: StyleCode;
   /** All readings of each character instead of the first; default false. */
   heteronym?: boolean;
-  /** Each character with the reading of the word it stands in; default true. */
+  /** Each character with the reading of the word it stands in; default false (each on its own). */
   context?: boolean;
   /** 一 and 不 with the tone they are spoken with (in context only); default false. */
   toneSandhi?: boolean;

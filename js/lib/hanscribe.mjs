@@ -1,8 +1,10 @@
 // The package: the WebAssembly build of the hanscribe library behind a JavaScript interface. This
 // ES module is the implementation; the CommonJS entry (dist/hanscribe.cjs, written by
-// scripts/build.mjs) loads it. It uses nothing beyond what Node 18+ and browsers have as globals,
-// so it loads in a page as it is.
-import wasmGzipBase64 from '../dist/wasm.mjs';
+// scripts/build.mjs) loads it. In a page it uses nothing beyond what browsers have as globals, so it
+// loads there as it is; only in Node does it read the module from disk.
+
+// The WebAssembly module, gzip-compressed, beside this file.
+const moduleUrl = new URL('../dist/hanscribe.wasm.gz', import.meta.url);
 
 export const Style = Object.freeze({
   NORMAL: 0,
@@ -33,12 +35,20 @@ const lists = [];
 let inputPointer = 0;
 let inputCapacity = 0;
 
+// Read from disk where the package is a file (Node), fetched where it is served (a page).
+async function compressedModule() {
+  if (moduleUrl.protocol === 'file:') {
+    const { readFile } = await import('node:fs/promises');
+    return readFile(moduleUrl);
+  }
+  const response = await fetch(moduleUrl);
+  if (!response.ok) throw new Error(`hanscribe: could not load ${moduleUrl}: HTTP ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
 // Through the stream's own reader: Response and Blob would do it in one line, but in Node they load
 // a whole HTTP client first, which triples the time to get ready.
-async function inflate(base64) {
-  const binary = atob(base64);
-  const gzipped = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) gzipped[i] = binary.charCodeAt(i);
+async function inflate(gzipped) {
   const stream = new DecompressionStream('gzip');
   const writer = stream.writable.getWriter();
   // A failure shows on the reading side; these promises would only report it twice.
@@ -68,7 +78,7 @@ async function load() {
       proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module aborted (code ${code}), out of memory for the text`); },
     },
   };
-  const { instance } = await WebAssembly.instantiate(await inflate(wasmGzipBase64), imports);
+  const { instance } = await WebAssembly.instantiate(await inflate(await compressedModule()), imports);
   instance.exports._initialize();
   wasm = instance.exports;
 }
@@ -166,15 +176,16 @@ function toneFormOf(tones) {
   return form;
 }
 
-// The readings of each character of the text that has any, in text order: string[][]. In context
-// (the default) a character takes the reading of the word it stands in.
+// The readings of each character of the text that has any, in text order: string[][]. With context,
+// a character takes the reading of the word it stands in; without (the default, as in the library
+// and the Python package), each character is read on its own.
 export function pinyin(text, options) {
   checkReady('pinyin');
   const o = optionsOf('pinyin', options);
   const style = styleOf('pinyin', o.style);
   const heteronym = flagOf(o.heteronym, false);
   const size = writeInput('pinyin', text);
-  wasm.hs_pinyin(size, style, heteronym, flagOf(o.context, true), flagOf(o.toneSandhi, false));
+  wasm.hs_pinyin(size, style, heteronym, flagOf(o.context, false), flagOf(o.toneSandhi, false));
   return readLists();
 }
 

@@ -28,9 +28,9 @@ test('Style holds the ten style codes', () => {
   assert.ok(Object.isFrozen(hs.Style));
 });
 
-test('defaults: tone marks, first readings, in context, no tone sandhi, capitals', () => {
+test('defaults: tone marks, first readings, each character on its own, no tone sandhi, capitals', () => {
   const text = '他一个人去了重庆，不是北京。';
-  assert.deepEqual(hs.pinyin(text), hs.pinyin(text, { style: hs.Style.TONE, heteronym: false, context: true, toneSandhi: false }));
+  assert.deepEqual(hs.pinyin(text), hs.pinyin(text, { style: hs.Style.TONE, heteronym: false, context: false, toneSandhi: false }));
   assert.deepEqual(hs.pinyin(text, {}), hs.pinyin(text, null));
   assert.deepEqual(hs.namePinyin('欧阳修'), hs.namePinyin('欧阳修', { style: hs.Style.TONE, heteronym: false }));
   assert.equal(hs.romanize(text), hs.romanize(text, { tones: 'marks', capitalize: true, toneSandhi: false }));

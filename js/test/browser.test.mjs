@@ -21,7 +21,7 @@ const cases = [
   ['romanize', '他一个人去了上海', {}],
 ];
 
-const types = { '.mjs': 'text/javascript', '.html': 'text/html; charset=utf-8' };
+const types = { '.mjs': 'text/javascript', '.html': 'text/html; charset=utf-8', '.gz': 'application/gzip' };
 
 // Serves the package's files and the cases, and resolves with the results the page posts.
 function serve() {

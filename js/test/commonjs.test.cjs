@@ -1,0 +1,31 @@
+// The CommonJS entry, through the package's own name and its exports map: the same interface and
+// the same results as the ES module, which it loads.
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const hs = require('hanscribe');
+
+const earlyError = (() => {
+  try {
+    hs.romanize('中国');
+  } catch (error) {
+    return error;
+  }
+  return null;
+})();
+
+test('a call before ready throws a clear Error', () => {
+  assert.ok(earlyError instanceof Error);
+  assert.match(earlyError.message, /^hanscribe\.romanize: .*await hanscribe\.ready/);
+});
+
+test('require gives the interface of the ES module, with its results', async () => {
+  await hs.ready;
+  const esm = await import('hanscribe');
+  assert.deepEqual(Object.keys(hs).sort(), Object.keys(esm).filter((name) => !name.startsWith('_')).sort());
+  assert.deepEqual(hs.Style, esm.Style);
+  const text = '长城很长，银行在人行道旁边。';
+  assert.deepEqual(hs.pinyin(text, { heteronym: true }), esm.pinyin(text, { heteronym: true }));
+  assert.deepEqual(hs.namePinyin('单田芳'), esm.namePinyin('单田芳'));
+  assert.equal(hs.romanize(text, { tones: 'none' }), esm.romanize(text, { tones: 'none' }));
+  assert.throws(() => hs.pinyin(1), TypeError);
+});

@@ -1,0 +1,365 @@
+// hanscribe._hanscribe: the C++ library as a Python extension module. The package hanscribe wraps
+// these functions in its public ones, which check the options; this file checks the texts, releases
+// the GIL around long conversions and builds the Python results.
+#include <Python.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <hanscribe/hanscribe.h>
+
+namespace py = pybind11;
+
+namespace {
+
+// Below this many bytes a conversion keeps the GIL: releasing it costs a thread that wants it back a
+// wait for another thread's switch interval, far longer than a short text takes.
+constexpr std::size_t kReleaseGilBytes = 4096;
+
+// A str's UTF-8 bytes. Python caches them in the str itself (ASCII text needs no copy); a str with
+// lone surrogates, which UTF-8 cannot hold, is encoded here with U+FFFD in their place.
+class Utf8Text {
+ public:
+  explicit Utf8Text(py::handle text) {
+    if (!PyUnicode_Check(text.ptr())) {
+      throw py::type_error(std::string("text must be str, not ") + Py_TYPE(text.ptr())->tp_name);
+    }
+    Py_ssize_t size = 0;
+    if (const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) {
+      view_ = std::string_view(data, static_cast<std::size_t>(size));
+      return;
+    }
+    PyErr_Clear();
+    replaceSurrogates(text.ptr());
+    view_ = owned_;
+  }
+
+  std::string_view view() const { return view_; }
+  bool isLong() const { return view_.size() >= kReleaseGilBytes; }
+
+ private:
+  void replaceSurrogates(PyObject* text) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
+    const int kind = PyUnicode_KIND(text);
+    const void* data = PyUnicode_DATA(text);
+    owned_.reserve(static_cast<std::size_t>(length) * 3);
+    for (Py_ssize_t i = 0; i < length; ++i) {
+      std::uint32_t c = PyUnicode_READ(kind, data, i);
+      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+      appendUtf8(c);
+    }
+  }
+
+  void appendUtf8(std::uint32_t c) {
+    if (c < 0x80) {
+      owned_ += static_cast<char>(c);
+    } else if (c < 0x800) {
+      owned_ += static_cast<char>(0xC0 | (c >> 6));
+      owned_ += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      owned_ += static_cast<char>(0xE0 | (c >> 12));
+      owned_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      owned_ += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      owned_ += static_cast<char>(0xF0 | (c >> 18));
+      owned_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      owned_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      owned_ += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+
+  std::string_view view_;
+  std::string owned_;
+};
+
+// Releases the GIL for its lifetime when asked to.
+class MaybeReleasedGil {
+ public:
+  explicit MaybeReleasedGil(bool release) : state_(release ? PyEval_SaveThread() : nullptr) {}
+  MaybeReleasedGil(const MaybeReleasedGil&) = delete;
+  MaybeReleasedGil& operator=(const MaybeReleasedGil&) = delete;
+  ~MaybeReleasedGil() {
+    if (state_ != nullptr) PyEval_RestoreThread(state_);
+  }
+
+ private:
+  PyThreadState* state_;
+};
+
+py::str strOfUtf8(std::string_view bytes) {
+  PyObject* s = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "replace");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+// A Python fallback as the library calls it, from inside a conversion that may have released the
+// GIL. It takes the GIL for each call. The first exception it meets is kept, to be raised once the
+// conversion is over (an exception thrown through the library would cut the conversion short in
+// code that need not expect it); after it, every code point without readings gets none.
+//
+// The library copies its Args, and with them this function, where it likes, GIL or not: so the
+// function holds plain pointers, never a Python reference, and the caller keeps both alive.
+class FallbackCall {
+ public:
+  explicit FallbackCall(PyObject* callable) : callable_(callable) {}
+
+  hanscribe::FallbackFunc func() {
+    return [this](std::int32_t r, const hanscribe::Args&) { return call(r); };
+  }
+
+  // Raises the exception the fallback raised, if it did. Call with the GIL held.
+  void raiseIfFailed() {
+    if (failure_) throw std::move(*failure_);
+  }
+
+ private:
+  std::vector<std::string> call(std::int32_t r) {
+    py::gil_scoped_acquire gil;
+    if (failure_) return {};
+    try {
+      return readingsOf(py::reinterpret_borrow<py::object>(callable_)(r));
+    } catch (py::error_already_set& e) {
+      failure_.emplace(std::move(e));
+    } catch (const std::exception& e) {
+      PyErr_SetString(PyExc_RuntimeError, e.what());
+      failure_.emplace();
+    }
+    return {};
+  }
+
+  static std::vector<std::string> readingsOf(const py::object& result) {
+    if (!PyList_Check(result.ptr()) && !PyTuple_Check(result.ptr())) {
+      raiseTypeError(std::string("the fallback must return a list of str, not ") + Py_TYPE(result.ptr())->tp_name);
+    }
+    std::vector<std::string> readings;
+    for (py::handle item : result) {
+      if (!PyUnicode_Check(item.ptr())) {
+        raiseTypeError(std::string("the fallback must return a list of str, not a list holding ") +
+                       Py_TYPE(item.ptr())->tp_name);
+      }
+      readings.emplace_back(Utf8Text(item).view());
+    }
+    return readings;
+  }
+
+  [[noreturn]] static void raiseTypeError(const std::string& message) {
+    PyErr_SetString(PyExc_TypeError, message.c_str());
+    throw py::error_already_set();
+  }
+
+  PyObject* callable_;
+  std::optional<py::error_already_set> failure_;
+};
+
+}  // namespace
+
+namespace {
+
+// The readings of one conversion, gathered while the GIL may be released: each distinct reading
+// once, as bytes, and for each code point the numbers of its readings. The Python lists are built
+// afterwards with one str object for each distinct reading, shared by every character that has it.
+//
+// The library hands out views into its own caches, whose addresses stay put, so a reading is found
+// again by its address without hashing its bytes. A fallback's readings live only during the call,
+// and their addresses may come back with other bytes: so a found reading is compared before use.
+class GatheredReadings {
+ public:
+  explicit GatheredReadings(bool heteronym) : heteronym_(heteronym), slots_(kFirstCapacity) {}
+
+  // As a visitor of ForEachPinyin.
+  void operator()(std::int32_t, std::span<const std::string_view> readings) {
+    if (heteronym_) counts_.push_back(static_cast<std::uint32_t>(readings.size()));
+    for (std::string_view reading : readings) ids_.push_back(idOf(reading));
+    ++codePoints_;
+  }
+
+  // The reading lists, one for each code point visited. Call with the GIL held.
+  py::list lists() const {
+    std::vector<py::str> strs;
+    strs.reserve(texts_.size());
+    for (const std::string& text : texts_) strs.push_back(strOfUtf8(text));
+    py::list result = newList(codePoints_);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < codePoints_; ++i) {
+      const std::size_t count = heteronym_ ? counts_[i] : 1;
+      PyObject* readings = newList(count).release().ptr();
+      PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), readings);
+      for (std::size_t k = 0; k < count; ++k) {
+        PyObject* s = strs[ids_[next++]].ptr();
+        Py_INCREF(s);
+        PyList_SET_ITEM(readings, static_cast<Py_ssize_t>(k), s);
+      }
+    }
+    return result;
+  }
+
+  static py::list newList(std::size_t size) {
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(size));
+    if (list == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::list>(list);
+  }
+
+ private:
+  static constexpr std::size_t kFirstCapacity = 1024;  // a power of 2
+
+  struct Slot {
+    const char* data = nullptr;
+    std::uint32_t id = 0;
+  };
+
+  std::uint32_t idOf(std::string_view reading) {
+    Slot& slot = slotOf(reading.data());
+    if (slot.data == reading.data() && texts_[slot.id] == reading) return slot.id;
+    const bool isNew = slot.data == nullptr;
+    slot.data = reading.data();
+    slot.id = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(reading);
+    if (isNew && ++used_ * 2 > slots_.size()) grow();
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+
+  // The slot holding data, or the empty one where it would go.
+  Slot& slotOf(const char* data) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash(data) & mask;
+    while (slots_[i].data != nullptr && slots_[i].data != data) i = (i + 1) & mask;
+    return slots_[i];
+  }
+
+  static std::size_t hash(const char* data) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.data != nullptr) slotOf(slot.data) = slot;
+    }
+  }
+
+  bool heteronym_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  std::vector<std::string> texts_;
+  std::vector<std::uint32_t> ids_;
+  std::vector<std::uint32_t> counts_;
+  std::size_t codePoints_ = 0;
+};
+
+// The reading lists of the conversions in context, with one str object for each distinct reading.
+py::list listsOf(const std::vector<std::vector<std::string>>& lists) {
+  std::unordered_map<std::string_view, py::str> strs;
+  py::list result = GatheredReadings::newList(lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    PyObject* readings = GatheredReadings::newList(lists[i].size()).release().ptr();
+    PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), readings);
+    for (std::size_t k = 0; k < lists[i].size(); ++k) {
+      auto [at, isNew] = strs.try_emplace(lists[i][k]);
+      if (isNew) at->second = strOfUtf8(lists[i][k]);
+      PyObject* s = at->second.ptr();
+      Py_INCREF(s);
+      PyList_SET_ITEM(readings, static_cast<Py_ssize_t>(k), s);
+    }
+  }
+  return result;
+}
+
+hanscribe::Args argsOf(std::int64_t style, bool heteronym) {
+  hanscribe::Args a = hanscribe::NewArgs();
+  a.Style = style;
+  a.Heteronym = heteronym;
+  return a;
+}
+
+py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool context, bool toneSandhi,
+                py::handle fallback) {
+  const Utf8Text utf8(text);
+  hanscribe::Args a = argsOf(style, heteronym);
+  std::optional<FallbackCall> fallbackCall;
+  if (!fallback.is_none()) {
+    fallbackCall.emplace(fallback.ptr());
+    a.Fallback = fallbackCall->func();
+  }
+  if (context) {
+    std::vector<std::vector<std::string>> lists;
+    {
+      MaybeReleasedGil gil(utf8.isLong());
+      lists = hanscribe::PinyinInContext(utf8.view(), std::move(a), hanscribe::ContextOptions{toneSandhi});
+    }
+    if (fallbackCall) fallbackCall->raiseIfFailed();
+    return listsOf(lists);
+  }
+  GatheredReadings gathered(heteronym);
+  {
+    MaybeReleasedGil gil(utf8.isLong());
+    hanscribe::ForEachPinyin(utf8.view(), a, std::ref(gathered));
+  }
+  if (fallbackCall) fallbackCall->raiseIfFailed();
+  return gathered.lists();
+}
+
+py::list namePinyin(py::handle name, std::int64_t style, bool heteronym) {
+  const Utf8Text utf8(name);
+  std::vector<std::vector<std::string>> lists;
+  {
+    MaybeReleasedGil gil(utf8.isLong());
+    lists = hanscribe::PinyinOfName(utf8.view(), argsOf(style, heteronym));
+  }
+  return listsOf(lists);
+}
+
+py::str romanize(py::handle text, int tones, bool capitalize, bool toneSandhi) {
+  const Utf8Text utf8(text);
+  const hanscribe::RomanizeOptions o{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi};
+  std::string out;
+  {
+    MaybeReleasedGil gil(utf8.isLong());
+    out = hanscribe::Romanize(utf8.view(), o);
+  }
+  return strOfUtf8(out);
+}
+
+// The dictionary's value for key, or None when it has none (a key that is not an int included).
+py::object dictionaryLookup(py::handle key) {
+  if (!PyLong_Check(key.ptr())) return py::none();
+  int overflow = 0;
+  const long long k = PyLong_AsLongLongAndOverflow(key.ptr(), &overflow);
+  if (overflow != 0) return py::none();
+  const auto entry = hanscribe::PinyinDict.find(k);
+  if (entry == hanscribe::PinyinDict.end()) return py::none();
+  return strOfUtf8(entry->value);
+}
+
+// The dictionary's keys, in ascending order.
+struct DictionaryKeys {
+  hanscribe::PinyinDictTable::iterator at = hanscribe::PinyinDict.begin();
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_hanscribe, m) {
+  m.doc() = "The hanscribe C++ library; use the package hanscribe, which checks the options.";
+  m.attr("VERSION") = HANSCRIBE_VERSION;
+  m.attr("UNIHAN_VERSION") = std::string(hanscribe::PinyinDictTable::unihanVersion());
+  m.def("pinyin", &pinyin, py::arg("text"), py::arg("style"), py::arg("heteronym"), py::arg("context"),
+        py::arg("tone_sandhi"), py::arg("fallback"));
+  m.def("name_pinyin", &namePinyin, py::arg("name"), py::arg("style"), py::arg("heteronym"));
+  m.def("romanize", &romanize, py::arg("text"), py::arg("tones"), py::arg("capitalize"), py::arg("tone_sandhi"));
+  m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));
+  m.def("dictionary_size", [] { return hanscribe::PinyinDict.size(); });
+  py::class_<DictionaryKeys>(m, "DictionaryKeys")
+      .def(py::init<>())
+      .def("__iter__", [](DictionaryKeys& keys) -> DictionaryKeys& { return keys; })
+      .def("__next__", [](DictionaryKeys& keys) {
+        if (keys.at == hanscribe::PinyinDict.end()) throw py::stop_iteration();
+        return (*keys.at++).key;
+      });
+}

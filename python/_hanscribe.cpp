@@ -99,6 +99,22 @@ py::str strOfUtf8(std::string_view bytes) {
   return py::reinterpret_steal<py::str>(s);
 }
 
+// Keeps the cyclic garbage collector off while a result of millions of small lists is built: every
+// few hundred new lists it would otherwise walk all the lists made so far, which takes several times
+// longer than making them. Nothing can form a cycle meanwhile; the lists are walked once, later.
+class CollectorPause {
+ public:
+  CollectorPause() : wasEnabled_(PyGC_Disable() != 0) {}
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+  ~CollectorPause() {
+    if (wasEnabled_) PyGC_Enable();
+  }
+
+ private:
+  bool wasEnabled_;
+};
+
 // A Python fallback as the library calls it, from inside a conversion that may have released the
 // GIL. It takes the GIL for each call. The first exception it meets is kept, to be raised once the
 // conversion is over (an exception thrown through the library would cut the conversion short in
@@ -185,6 +201,7 @@ class GatheredReadings {
     std::vector<py::str> strs;
     strs.reserve(texts_.size());
     for (const std::string& text : texts_) strs.push_back(strOfUtf8(text));
+    const CollectorPause pause;
     py::list result = newList(codePoints_);
     std::size_t next = 0;
     for (std::size_t i = 0; i < codePoints_; ++i) {
@@ -257,6 +274,7 @@ class GatheredReadings {
 // The reading lists of the conversions in context, with one str object for each distinct reading.
 py::list listsOf(const std::vector<std::vector<std::string>>& lists) {
   std::unordered_map<std::string_view, py::str> strs;
+  const CollectorPause pause;
   py::list result = GatheredReadings::newList(lists.size());
   for (std::size_t i = 0; i < lists.size(); ++i) {
     PyObject* readings = GatheredReadings::newList(lists[i].size()).release().ptr();

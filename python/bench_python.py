@@ -7,8 +7,9 @@
 Run it with the Python that has hanscribe installed. It builds the C++ side in Release into its own
 folder (build-python-bench): the benchmark text generator (bench/mixed_text: the same bytes on every
 run) and a timing program (python/bench_timing.cpp) that times Pinyin and Romanize on the same text.
-Times are wall-clock times of the calls alone, the best of the runs; each Python run converts a str
-made afresh, so that the UTF-8 cached in a str by an earlier run does not help it.
+Times are wall-clock times of the calls alone, the best of the runs, the C++ and the Python runs
+taken in turn; each Python run converts a str made afresh, so that the UTF-8 cached in a str by an
+earlier run does not help it.
 """
 
 import argparse
@@ -125,11 +126,15 @@ def main():
     text = text_path.read_text(encoding="utf-8")
     megabytes = text_path.stat().st_size / 1e6
 
-    cpp = cpp_seconds(build_dir / "python" / "hanscribe_python_timing", text_path, runs)
-    python = {
-        "romanize": best_seconds(hanscribe.romanize, text, runs),
-        "pinyin": best_seconds(hanscribe.pinyin, text, runs),
-    }
+    # The two sides in turn, so that a change in the machine's load meets both.
+    timing = build_dir / "python" / "hanscribe_python_timing"
+    cpp = {"romanize": float("inf"), "pinyin": float("inf")}
+    python = dict(cpp)
+    for _ in range(runs):
+        for name, seconds in cpp_seconds(timing, text_path, 1).items():
+            cpp[name] = min(cpp[name], seconds)
+        python["romanize"] = min(python["romanize"], best_seconds(hanscribe.romanize, text, 1))
+        python["pinyin"] = min(python["pinyin"], best_seconds(hanscribe.pinyin, text, 1))
     goals = {"romanize": 0.8, "pinyin": 0.3}
     rows, missed = [], 0
     for name in ("romanize", "pinyin"):

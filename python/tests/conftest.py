@@ -12,7 +12,9 @@ ROOT = HERE.parent.parent
 
 
 def read_lines(name):
-    return (HERE / name).read_text(encoding="utf-8").split("\n")[:-1]
+    """The lines of a fixture file, without its notes (lines opening with #)."""
+    lines = (HERE / name).read_text(encoding="utf-8").split("\n")[:-1]
+    return [line for line in lines if not line.startswith("#")]
 
 
 @pytest.fixture(scope="session")

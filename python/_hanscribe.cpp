@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,65 +20,173 @@ namespace py = pybind11;
 
 namespace {
 
-// Below this many bytes a conversion keeps the GIL: releasing it costs a thread that wants it back a
+// Below this many code points a conversion keeps the GIL: releasing it costs a thread that wants it back a
 // wait for another thread's switch interval, far longer than a short text takes.
 constexpr std::size_t kReleaseGilBytes = 4096;
 
-// A str's UTF-8 bytes. Python caches them in the str itself (ASCII text needs no copy); a str with
-// lone surrogates, which UTF-8 cannot hold, is encoded here with U+FFFD in their place.
+// Long texts are encoded and decoded without the GIL, and a str holding only ASCII is read in place.
+
+// Code point c in UTF-8 at out; returns the end.
+inline char* putUtf8(char* out, std::uint32_t c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The code units of a str in UTF-8 at out, lone surrogates as U+FFFD; returns the end.
+template <class Unit>
+char* putUtf8(char* out, const Unit* units, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    out = putUtf8(out, c);
+  }
+  return out;
+}
+
+// A str's text in UTF-8. A short text that is not ASCII takes the UTF-8 that Python caches in the
+// str; a long one, and one with lone surrogates (which UTF-8 cannot hold: they become U+FFFD), is
+// encoded here, a long one only when view() is first called, which needs no GIL: a str never
+// changes, and the caller's reference keeps it alive.
 class Utf8Text {
  public:
-  explicit Utf8Text(py::handle text) {
-    if (!PyUnicode_Check(text.ptr())) {
-      throw py::type_error(std::string("text must be str, not ") + Py_TYPE(text.ptr())->tp_name);
+  explicit Utf8Text(py::handle text) : text_(text.ptr()) {
+    if (!PyUnicode_Check(text_)) {
+      throw py::type_error(std::string("text must be str, not ") + Py_TYPE(text_)->tp_name);
     }
-    Py_ssize_t size = 0;
-    if (const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) {
+    if (PyUnicode_READY(text_) < 0) throw py::error_already_set();
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text_));
+    isLong_ = length >= kReleaseGilBytes;
+    if (PyUnicode_IS_ASCII(text_)) {
+      view_ = std::string_view(static_cast<const char*>(PyUnicode_DATA(text_)), length);
+    } else if (isLong_) {
+      encodeWhenViewed_ = true;
+    } else if (Py_ssize_t size = 0; const char* data = PyUnicode_AsUTF8AndSize(text_, &size)) {
       view_ = std::string_view(data, static_cast<std::size_t>(size));
-      return;
+    } else {
+      PyErr_Clear();
+      encode();
     }
-    PyErr_Clear();
-    replaceSurrogates(text.ptr());
-    view_ = owned_;
   }
 
-  std::string_view view() const { return view_; }
-  bool isLong() const { return view_.size() >= kReleaseGilBytes; }
+  std::string_view view() {
+    if (encodeWhenViewed_) {
+      encodeWhenViewed_ = false;
+      encode();
+    }
+    return view_;
+  }
+
+  // Whether the conversion is long enough to be worth releasing the GIL for.
+  bool isLong() const { return isLong_; }
 
  private:
-  void replaceSurrogates(PyObject* text) {
-    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
-    const int kind = PyUnicode_KIND(text);
-    const void* data = PyUnicode_DATA(text);
-    owned_.reserve(static_cast<std::size_t>(length) * 3);
-    for (Py_ssize_t i = 0; i < length; ++i) {
-      std::uint32_t c = PyUnicode_READ(kind, data, i);
-      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-      appendUtf8(c);
+  void encode() {
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text_));
+    const void* data = PyUnicode_DATA(text_);
+    char* end = nullptr;
+    switch (PyUnicode_KIND(text_)) {
+      case PyUnicode_1BYTE_KIND:
+        owned_.reset(new char[length * 2]);
+        end = putUtf8(owned_.get(), static_cast<const Py_UCS1*>(data), length);
+        break;
+      case PyUnicode_2BYTE_KIND:
+        owned_.reset(new char[length * 3]);
+        end = putUtf8(owned_.get(), static_cast<const Py_UCS2*>(data), length);
+        break;
+      default:
+        owned_.reset(new char[length * 4]);
+        end = putUtf8(owned_.get(), static_cast<const Py_UCS4*>(data), length);
+        break;
     }
+    view_ = std::string_view(owned_.get(), static_cast<std::size_t>(end - owned_.get()));
   }
 
-  void appendUtf8(std::uint32_t c) {
-    if (c < 0x80) {
-      owned_ += static_cast<char>(c);
-    } else if (c < 0x800) {
-      owned_ += static_cast<char>(0xC0 | (c >> 6));
-      owned_ += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      owned_ += static_cast<char>(0xE0 | (c >> 12));
-      owned_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      owned_ += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      owned_ += static_cast<char>(0xF0 | (c >> 18));
-      owned_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      owned_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      owned_ += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
+  PyObject* text_;
+  bool isLong_ = false;
+  bool encodeWhenViewed_ = false;
   std::string_view view_;
-  std::string owned_;
+  std::unique_ptr<char[]> owned_;
 };
+
+// The code points of valid UTF-8, one at a time.
+struct Utf8Reader {
+  const unsigned char* at;
+  const unsigned char* end;
+
+  static bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+  // The next code point, or -1 where the bytes are not valid UTF-8.
+  std::int32_t next() {
+    const unsigned char b = *at;
+    if (b < 0x80) {
+      ++at;
+      return b;
+    }
+    const std::ptrdiff_t left = end - at;
+    std::uint32_t c;
+    int width;
+    if (b >= 0xC2 && b <= 0xDF) {
+      c = b & 0x1F, width = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      c = b & 0x0F, width = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      c = b & 0x07, width = 4;
+    } else {
+      return -1;
+    }
+    if (left < width) return -1;
+    for (int k = 1; k < width; ++k) {
+      if (!isContinuation(at[k])) return -1;
+      c = (c << 6) | (at[k] & 0x3F);
+    }
+    const bool overlong = (width == 3 && c < 0x800) || (width == 4 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
+    at += width;
+    return static_cast<std::int32_t>(c);
+  }
+};
+
+// What a str of some UTF-8 needs: its length and its largest code point; not valid if the bytes are
+// not UTF-8.
+struct StrShape {
+  Py_ssize_t length = 0;
+  Py_UCS4 maxChar = 0;
+  bool valid = true;
+};
+
+StrShape shapeOf(std::string_view bytes) {
+  StrShape shape;
+  Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
+                    reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
+  while (reader.at < reader.end) {
+    const std::int32_t c = reader.next();
+    if (c < 0) return {0, 0, false};
+    ++shape.length;
+    if (static_cast<Py_UCS4>(c) > shape.maxChar) shape.maxChar = static_cast<Py_UCS4>(c);
+  }
+  return shape;
+}
+
+template <class Unit>
+void decodeInto(std::string_view bytes, Unit* out) {
+  Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
+                    reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
+  while (reader.at < reader.end) *out++ = static_cast<Unit>(reader.next());
+}
 
 // Releases the GIL for its lifetime when asked to.
 class MaybeReleasedGil {
@@ -97,6 +206,29 @@ py::str strOfUtf8(std::string_view bytes) {
   PyObject* s = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "replace");
   if (s == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(s);
+}
+
+// The str of a long text in UTF-8 whose shape was found without the GIL: the str is made with the
+// GIL and filled without it (no one else can see it yet). Call with the GIL held.
+py::str strOfLongUtf8(std::string_view bytes, const StrShape& shape) {
+  if (!shape.valid) return strOfUtf8(bytes);
+  PyObject* s = PyUnicode_New(shape.length, shape.maxChar);
+  if (s == nullptr) throw py::error_already_set();
+  py::str result = py::reinterpret_steal<py::str>(s);
+  const MaybeReleasedGil gil(true);
+  void* data = PyUnicode_DATA(s);
+  switch (PyUnicode_KIND(s)) {
+    case PyUnicode_1BYTE_KIND:
+      decodeInto(bytes, static_cast<Py_UCS1*>(data));
+      break;
+    case PyUnicode_2BYTE_KIND:
+      decodeInto(bytes, static_cast<Py_UCS2*>(data));
+      break;
+    default:
+      decodeInto(bytes, static_cast<Py_UCS4*>(data));
+      break;
+  }
+  return result;
 }
 
 // Keeps the cyclic garbage collector off while a result of millions of small lists is built: every
@@ -299,7 +431,7 @@ hanscribe::Args argsOf(std::int64_t style, bool heteronym) {
 
 py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool context, bool toneSandhi,
                 py::handle fallback) {
-  const Utf8Text utf8(text);
+  Utf8Text utf8(text);
   hanscribe::Args a = argsOf(style, heteronym);
   std::optional<FallbackCall> fallbackCall;
   if (!fallback.is_none()) {
@@ -325,7 +457,7 @@ py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool contex
 }
 
 py::list namePinyin(py::handle name, std::int64_t style, bool heteronym) {
-  const Utf8Text utf8(name);
+  Utf8Text utf8(name);
   std::vector<std::vector<std::string>> lists;
   {
     MaybeReleasedGil gil(utf8.isLong());
@@ -335,14 +467,17 @@ py::list namePinyin(py::handle name, std::int64_t style, bool heteronym) {
 }
 
 py::str romanize(py::handle text, int tones, bool capitalize, bool toneSandhi) {
-  const Utf8Text utf8(text);
+  Utf8Text utf8(text);
   const hanscribe::RomanizeOptions o{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi};
+  if (!utf8.isLong()) return strOfUtf8(hanscribe::Romanize(utf8.view(), o));
   std::string out;
+  StrShape shape;
   {
-    MaybeReleasedGil gil(utf8.isLong());
+    const MaybeReleasedGil gil(true);
     out = hanscribe::Romanize(utf8.view(), o);
+    shape = shapeOf(out);
   }
-  return strOfUtf8(out);
+  return strOfLongUtf8(out, shape);
 }
 
 // The dictionary's value for key, or None when it has none (a key that is not an int included).

@@ -47,3 +47,23 @@ def test_romanize(reference, texts, tones, capitalize, tone_sandhi):
 def test_romanize_of_a_long_text(reference, texts):
     text = " ".join(texts) * 50
     assert [hanscribe.romanize(text)] == reference(["romanize", "marks", 1, 0], [text])
+
+
+# Texts of each kind of str (ASCII, Latin-1, two-byte and four-byte code units), short ones and
+# long ones (converted with the GIL released), some with lone surrogates, which read as U+FFFD.
+KINDS = {
+    "ascii": "Chinese text, 2026.",
+    "latin-1": "café à la crème, ÿ",
+    "two-byte": "中文和日本語の文字",
+    "four-byte": "𠀀𪚥😀中国",
+    "surrogates": "中\ud800国\udfff",
+}
+
+
+@pytest.mark.parametrize("kind", KINDS)
+@pytest.mark.parametrize("repeat", [1, 1000], ids=["short", "long"])
+def test_every_kind_of_str(reference, kind, repeat):
+    text = (KINDS[kind] + " 行") * repeat
+    as_read = text.replace("\ud800", "\ufffd").replace("\udfff", "\ufffd")
+    assert [joined(hanscribe.pinyin(text, heteronym=True))] == reference(["pinyin", 1, 1, 0, 0], [as_read])
+    assert [hanscribe.romanize(text)] == reference(["romanize", "marks", 1, 0], [as_read])

@@ -168,11 +168,25 @@ struct StrShape {
   bool valid = true;
 };
 
+// Whether the 8 bytes at p are all ASCII: most of a romanized text is, and goes 8 bytes at a time.
+inline bool eightAscii(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+// A maxChar of 0x7F for ASCII that may be lower is right: it only picks the kind of the str.
 StrShape shapeOf(std::string_view bytes) {
   StrShape shape;
   Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
                     reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
   while (reader.at < reader.end) {
+    if (reader.end - reader.at >= 8 && eightAscii(reader.at)) {
+      reader.at += 8;
+      shape.length += 8;
+      if (shape.maxChar < 0x7F) shape.maxChar = 0x7F;
+      continue;
+    }
     const std::int32_t c = reader.next();
     if (c < 0) return {0, 0, false};
     ++shape.length;
@@ -181,11 +195,20 @@ StrShape shapeOf(std::string_view bytes) {
   return shape;
 }
 
+// Decodes UTF-8 that shapeOf found valid.
 template <class Unit>
 void decodeInto(std::string_view bytes, Unit* out) {
   Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
                     reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
-  while (reader.at < reader.end) *out++ = static_cast<Unit>(reader.next());
+  while (reader.at < reader.end) {
+    if (reader.end - reader.at >= 8 && eightAscii(reader.at)) {
+      for (int k = 0; k < 8; ++k) out[k] = reader.at[k];
+      out += 8;
+      reader.at += 8;
+      continue;
+    }
+    *out++ = static_cast<Unit>(reader.next());
+  }
 }
 
 // Releases the GIL for its lifetime when asked to.

@@ -122,93 +122,71 @@ class Utf8Text {
   std::unique_ptr<char[]> owned_;
 };
 
-// The code points of valid UTF-8, one at a time.
-struct Utf8Reader {
-  const unsigned char* at;
-  const unsigned char* end;
-
-  static bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-  // The next code point, or -1 where the bytes are not valid UTF-8.
-  std::int32_t next() {
-    const unsigned char b = *at;
-    if (b < 0x80) {
-      ++at;
-      return b;
-    }
-    const std::ptrdiff_t left = end - at;
-    std::uint32_t c;
-    int width;
-    if (b >= 0xC2 && b <= 0xDF) {
-      c = b & 0x1F, width = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      c = b & 0x0F, width = 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      c = b & 0x07, width = 4;
-    } else {
-      return -1;
-    }
-    if (left < width) return -1;
-    for (int k = 1; k < width; ++k) {
-      if (!isContinuation(at[k])) return -1;
-      c = (c << 6) | (at[k] & 0x3F);
-    }
-    const bool overlong = (width == 3 && c < 0x800) || (width == 4 && c < 0x10000);
-    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return -1;
-    at += width;
-    return static_cast<std::int32_t>(c);
-  }
-};
-
-// What a str of some UTF-8 needs: its length and its largest code point; not valid if the bytes are
-// not UTF-8.
+// What a str of some UTF-8 needs: its length, and a largest code point that picks its kind. Both
+// come from the bytes alone, on the way that the bytes are valid UTF-8 (decodeInto checks): the code
+// points are the bytes that are no continuation bytes, and the largest lead byte tells the kind.
 struct StrShape {
   Py_ssize_t length = 0;
   Py_UCS4 maxChar = 0;
-  bool valid = true;
 };
 
-// Whether the 8 bytes at p are all ASCII: most of a romanized text is, and goes 8 bytes at a time.
+StrShape shapeOf(std::string_view bytes) {
+  std::size_t continuations = 0;
+  unsigned char largest = 0;
+  for (const char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    continuations += (b & 0xC0) == 0x80;
+    largest = b > largest ? b : largest;
+  }
+  const Py_UCS4 maxChar = largest < 0x80 ? 0x7F : largest < 0xC4 ? 0xFF : largest < 0xF0 ? 0xFFFF : 0x10FFFF;
+  return {static_cast<Py_ssize_t>(bytes.size() - continuations), maxChar};
+}
+
+inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Whether the 8 bytes at p are all ASCII: runs of ASCII go 8 bytes at a time.
 inline bool eightAscii(const unsigned char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return (word & 0x8080808080808080ull) == 0;
 }
 
-// A maxChar of 0x7F for ASCII that may be lower is right: it only picks the kind of the str.
-StrShape shapeOf(std::string_view bytes) {
-  StrShape shape;
-  Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
-                    reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
-  while (reader.at < reader.end) {
-    if (reader.end - reader.at >= 8 && eightAscii(reader.at)) {
-      reader.at += 8;
-      shape.length += 8;
-      if (shape.maxChar < 0x7F) shape.maxChar = 0x7F;
-      continue;
-    }
-    const std::int32_t c = reader.next();
-    if (c < 0) return {0, 0, false};
-    ++shape.length;
-    if (static_cast<Py_UCS4>(c) > shape.maxChar) shape.maxChar = static_cast<Py_UCS4>(c);
-  }
-  return shape;
-}
-
-// Decodes UTF-8 that shapeOf found valid.
+// Decodes bytes into out, which has room for the length shapeOf gave, in the kind it gave; false
+// where the bytes are not valid UTF-8. (Each code point written takes one byte that is no
+// continuation byte, so even invalid bytes cannot overrun out.)
 template <class Unit>
-void decodeInto(std::string_view bytes, Unit* out) {
-  Utf8Reader reader{reinterpret_cast<const unsigned char*>(bytes.data()),
-                    reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size())};
-  while (reader.at < reader.end) {
-    if (reader.end - reader.at >= 8 && eightAscii(reader.at)) {
-      for (int k = 0; k < 8; ++k) out[k] = reader.at[k];
+bool decodeInto(std::string_view bytes, Unit* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8 && eightAscii(p)) {
+      for (int k = 0; k < 8; ++k) out[k] = p[k];
       out += 8;
-      reader.at += 8;
+      p += 8;
       continue;
     }
-    *out++ = static_cast<Unit>(reader.next());
+    const std::uint32_t b = *p;
+    const std::ptrdiff_t left = end - p;
+    std::uint32_t c;
+    if (b < 0x80) {
+      c = b, p += 1;
+    } else if (b < 0xE0) {
+      if (b < 0xC2 || left < 2 || !isContinuation(p[1])) return false;
+      c = ((b & 0x1F) << 6) | (p[1] & 0x3F), p += 2;
+    } else if (b < 0xF0) {
+      if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2])) return false;
+      c = ((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F), p += 3;
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    } else {
+      if (b > 0xF4 || left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3])) {
+        return false;
+      }
+      c = ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F), p += 4;
+      if (c < 0x10000 || c > 0x10FFFF) return false;
+    }
+    *out++ = static_cast<Unit>(c);
   }
+  return true;
 }
 
 // Releases the GIL for its lifetime when asked to.
@@ -232,26 +210,29 @@ py::str strOfUtf8(std::string_view bytes) {
 }
 
 // The str of a long text in UTF-8 whose shape was found without the GIL: the str is made with the
-// GIL and filled without it (no one else can see it yet). Call with the GIL held.
+// GIL and filled without it (no one else can see it yet). Bytes that are not valid UTF-8 go the
+// ordinary way, with replacement characters. Call with the GIL held.
 py::str strOfLongUtf8(std::string_view bytes, const StrShape& shape) {
-  if (!shape.valid) return strOfUtf8(bytes);
   PyObject* s = PyUnicode_New(shape.length, shape.maxChar);
   if (s == nullptr) throw py::error_already_set();
   py::str result = py::reinterpret_steal<py::str>(s);
-  const MaybeReleasedGil gil(true);
-  void* data = PyUnicode_DATA(s);
-  switch (PyUnicode_KIND(s)) {
-    case PyUnicode_1BYTE_KIND:
-      decodeInto(bytes, static_cast<Py_UCS1*>(data));
-      break;
-    case PyUnicode_2BYTE_KIND:
-      decodeInto(bytes, static_cast<Py_UCS2*>(data));
-      break;
-    default:
-      decodeInto(bytes, static_cast<Py_UCS4*>(data));
-      break;
+  bool valid;
+  {
+    const MaybeReleasedGil gil(true);
+    void* data = PyUnicode_DATA(s);
+    switch (PyUnicode_KIND(s)) {
+      case PyUnicode_1BYTE_KIND:
+        valid = decodeInto(bytes, static_cast<Py_UCS1*>(data));
+        break;
+      case PyUnicode_2BYTE_KIND:
+        valid = decodeInto(bytes, static_cast<Py_UCS2*>(data));
+        break;
+      default:
+        valid = decodeInto(bytes, static_cast<Py_UCS4*>(data));
+        break;
+    }
   }
-  return result;
+  return valid ? result : strOfUtf8(bytes);
 }
 
 // Keeps the cyclic garbage collector off while a result of millions of small lists is built: every

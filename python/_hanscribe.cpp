@@ -123,8 +123,8 @@ class Utf8Text {
 };
 
 // What a str of some UTF-8 needs: its length, and a largest code point that picks its kind. Both
-// come from the bytes alone, on the way that the bytes are valid UTF-8 (decodeInto checks): the code
-// points are the bytes that are no continuation bytes, and the largest lead byte tells the kind.
+// come from the bytes alone, taking them for valid UTF-8 (decodeInto checks that): there is a code
+// point for each byte that is no continuation byte, and the largest lead byte tells the kind.
 struct StrShape {
   Py_ssize_t length = 0;
   Py_UCS4 maxChar = 0;

@@ -118,6 +118,27 @@ TEST_F(DefaultsTest, NullFallbackUsesThePackageDefaultAtCallTime) {
   EXPECT_TRUE(calledWithFilledArgs);
 }
 
+// A default that replaces itself while it runs must not be destroyed under its own call: the
+// conversion calls its own copy. The captured string lives on the heap, so a call through the
+// destroyed default reads freed memory (caught by the AddressSanitizer build).
+TEST_F(DefaultsTest, DefaultThatReplacesItselfDuringItsCall) {
+  Args a = argsWith(Tone, false);
+  a.Fallback = nullptr;
+  const std::string reading(64, 'a');
+  Fallback = [reading](std::int32_t r, Args) {
+    Fallback = [](std::int32_t, Args) { return List{"ó"}; };
+    return List{reading + std::to_string(r)};
+  };
+  EXPECT_EQ(Pinyin("x", a), Lists{{reading + "120"}});
+  EXPECT_EQ(Pinyin("x", a), Lists{{"ó"}});
+  Fallback = [reading](std::int32_t, Args) {
+    Fallback = nullptr;
+    return List{reading};
+  };
+  EXPECT_EQ(SinglePinyin('x', a), List{reading});
+  EXPECT_EQ(SinglePinyin('x', a), List{});
+}
+
 TEST_F(DefaultsTest, NewArgsCopiesTheDefaultsAsTheyStand) {
   Style = Tone3;
   Heteronym = true;

@@ -144,13 +144,6 @@ StrShape shapeOf(std::string_view bytes) {
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Whether the 8 bytes at p are all ASCII: runs of ASCII go 8 bytes at a time.
-inline bool eightAscii(const unsigned char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080ull) == 0;
-}
-
 // Decodes bytes into out, which has room for the length shapeOf gave, in the kind it gave; false
 // where the bytes are not valid UTF-8. (Each code point written takes one byte that is no
 // continuation byte, so even invalid bytes cannot overrun out.)
@@ -158,13 +151,9 @@ template <class Unit>
 bool decodeInto(std::string_view bytes, Unit* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
+  // One plain loop: in pinyin a marked vowel comes every few letters, so a way for runs of ASCII
+  // would cost more than it saves.
   while (p < end) {
-    if (end - p >= 8 && eightAscii(p)) {
-      for (int k = 0; k < 8; ++k) out[k] = p[k];
-      out += 8;
-      p += 8;
-      continue;
-    }
     const std::uint32_t b = *p;
     const std::ptrdiff_t left = end - p;
     std::uint32_t c;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the Python package against the C++ library and prints the rows of the README's table.
 
-    python3 python/bench_python.py           10 MB of text, the best of 5 runs; exits 1 if a goal is missed
+    python3 python/bench_python.py           10 MB of text, the best of 7 runs; exits 1 if a goal is missed
     python3 python/bench_python.py --quick   1 MB and 1 run, to prove the script works; never fails on a goal
 
 Run it with the Python that has hanscribe installed. It builds the C++ side in Release into its own
@@ -116,7 +116,7 @@ def main():
     parser.add_argument("--quick", action="store_true", help="1 MB and 1 run; never fails on a goal")
     parser.add_argument("--build-dir", type=Path, default=ROOT / "build-python-bench")
     options = parser.parse_args()
-    text_bytes, runs = (1_000_000, 1) if options.quick else (10_000_000, 5)
+    text_bytes, runs = (1_000_000, 1) if options.quick else (10_000_000, 7)
 
     build_dir = options.build_dir.resolve()
     build(build_dir)

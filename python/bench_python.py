@@ -7,9 +7,10 @@
 Run it with the Python that has hanscribe installed. It builds the C++ side in Release into its own
 folder (build-python-bench): the benchmark text generator (bench/mixed_text: the same bytes on every
 run) and a timing program (python/bench_timing.cpp) that times Pinyin and Romanize on the same text.
-Times are wall-clock times of the calls alone, the best of the runs, the C++ and the Python runs
-taken in turn; each Python run converts a str made afresh, so that the UTF-8 cached in a str by an
-earlier run does not help it.
+Single conversions are timed in CPU time of the converting thread (which other work on the machine
+disturbs less than wall-clock time), the calls alone, the best of the runs, the C++ and the Python
+runs taken in turn; each Python run converts a str made afresh, so that the UTF-8 cached in a str by
+an earlier run does not help it. Threads are timed in wall-clock time.
 """
 
 import argparse
@@ -64,12 +65,13 @@ def fresh(text):
 
 
 def best_seconds(convert, text, runs):
+    """The best CPU time of convert(text), on this thread (which converts, the GIL released or not)."""
     best = float("inf")
     for _ in range(runs):
         argument = fresh(text)
-        start = time.perf_counter()
+        start = time.thread_time()
         result = convert(argument)
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.thread_time() - start)
         del result
         gc.collect()
     return best

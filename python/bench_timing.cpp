@@ -1,7 +1,8 @@
-// The C++ side of python/bench_python.py: the best time of the library's Pinyin and Romanize on a
-// text file, the yardstick for the same calls through Python.
+// The C++ side of python/bench_python.py: the best CPU time of the library's Pinyin and Romanize on
+// a text file, the yardstick for the same calls through Python.
 //   hanscribe_python_timing FILE RUNS   prints "pinyin SECONDS" and "romanize SECONDS"
-#include <chrono>
+#include <time.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -12,16 +13,23 @@
 
 namespace {
 
+// The CPU time of this thread, as Python's time.thread_time gives it.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The best time of convert(), not counting the destruction of its result, as the Python side does
 // not count the freeing of its own.
 template <class Convert>
 double bestSeconds(int runs, Convert convert) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     const auto result = convert();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (took.count() < best) best = took.count();
+    const double took = threadSeconds() - start;
+    if (took < best) best = took;
     if (result.empty()) std::cerr << "hanscribe_python_timing: an empty result\n";
   }
   return best;

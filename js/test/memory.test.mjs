@@ -18,11 +18,17 @@ const calls = [
 // The memory of the WebAssembly instance is counted in the process's external memory.
 const externalBytes = () => process.memoryUsage().external;
 
+// Whole rounds of the calls, so that both measurements follow the same last call: the buffers a
+// call leaves sized for its result are part of what is in use.
+function callRounds(rounds) {
+  for (let round = 0; round < rounds; round++) for (const call of calls) call();
+}
+
 test('a million calls keep the memory flat', () => {
-  for (let i = 0; i < 10_000; i++) calls[i % calls.length]();
+  callRounds(2_000);
   const heapBefore = hs._heapBytesInUse();
   const memoryBefore = externalBytes();
-  for (let i = 0; i < 1_000_000; i++) calls[i % calls.length]();
+  callRounds(Math.ceil(1_000_000 / calls.length));
   assert.equal(hs._heapBytesInUse(), heapBefore);
   const grown = externalBytes() - memoryBefore;
   assert.ok(grown < 1 << 20, `memory grew by ${grown} bytes`);

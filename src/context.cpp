@@ -2,7 +2,6 @@
 #include <hanscribe/hanscribe.h>
 
 #include <array>
-#include <thread>
 
 #include "context_names.h"
 #include "context_segment.h"
@@ -16,23 +15,11 @@ namespace {
 // The readings the character dictionary lacks, rendered once per style and process like its own.
 RenderedReading extraRenderedReadings[kRenderedStyles][phrase::kExtraReadingCapacity];
 
-[[gnu::noinline]] std::string_view fillExtraReading(RenderedReading& slot, int style, std::uint32_t reading) {
-  if (claimState(slot.state, RenderedReading::kEmpty, RenderedReading::kFilling)) {
-    const std::string rendered = toFixed(phrase::readingText(reading), Args{style, false, {}, {}});
-    rendered.copy(slot.bytes, sizeof slot.bytes);
-    slot.length = static_cast<std::uint8_t>(rendered.size());
-    publishState(slot.state, RenderedReading::kReady);
-  } else {
-    while (loadState(slot.state) != RenderedReading::kReady) std::this_thread::yield();
-  }
-  return {slot.bytes, slot.length};
-}
-
 std::string_view renderedContextReading(int style, std::uint32_t reading) {
   if (reading < phrase::dictReadingCount) return renderedReading(style, reading);
   RenderedReading& slot = extraRenderedReadings[style][reading - phrase::dictReadingCount];
   if (loadState(slot.state) == RenderedReading::kReady) return {slot.bytes, slot.length};
-  return fillExtraReading(slot, style, reading);
+  return fillRenderedReading(slot, style, phrase::readingText(reading));
 }
 
 // One list per code point with readings, as Pinyin gives them: a character its reading in context

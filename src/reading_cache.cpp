@@ -18,9 +18,9 @@ LinePiece linePieces[kRenderedStyles][dict::kCodePointLimit];
 
 // A rendering never grows a reading (a mark becomes a letter and a digit, at most as many bytes;
 // the other steps cut or substitute letters), so every rendered reading fits its slot.
-std::string_view fillRenderedReading(RenderedReading& slot, int style, std::uint32_t reading) {
+std::string_view fillRenderedReading(RenderedReading& slot, int style, std::string_view toneMarked) {
   if (claimState(slot.state, RenderedReading::kEmpty, RenderedReading::kFilling)) {
-    const std::string rendered = toFixed(dict::readingText(reading), Args{style, false, {}, {}});
+    const std::string rendered = toFixed(toneMarked, Args{style, false, {}, {}});
     rendered.copy(slot.bytes, sizeof slot.bytes);
     slot.length = static_cast<std::uint8_t>(rendered.size());
     publishState(slot.state, RenderedReading::kReady);

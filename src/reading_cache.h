@@ -39,7 +39,8 @@ static_assert(sizeof(RenderedReading) == 16);
 
 extern RenderedReading renderedReadings[kRenderedStyles][dict::kReadingCapacity];
 
-std::string_view fillRenderedReading(RenderedReading& slot, int style, std::uint32_t reading);
+// Renders a tone-marked reading into its slot, or waits for the thread that does.
+std::string_view fillRenderedReading(RenderedReading& slot, int style, std::string_view toneMarked);
 
 // Reading k of the dictionary rendered in a style (one of the ten). The check for a filled slot stays
 // on the hot path; the filling, once per slot, stays off it.
@@ -48,7 +49,7 @@ inline std::string_view renderedReading(int style, std::uint32_t reading) {
   if (loadState(slot.state) == RenderedReading::kReady) [[likely]] {
     return {slot.bytes, slot.length};
   }
-  return fillRenderedReading(slot, style, reading);
+  return fillRenderedReading(slot, style, dict::readingText(reading));
 }
 
 // The line the tool writes, in pieces: for each code point of the dictionary and each style, its

@@ -193,6 +193,9 @@ TEST(Segment, CutsTheTextIntoWordsThatPutTogetherGiveItBack) {
   EXPECT_EQ(words[2].readings, (std::vector<std::string>{"běi", "jīng"}));
   EXPECT_EQ(words[2].capitals, (std::vector<bool>{true, false}));
   EXPECT_EQ(words[7].capitals, (std::vector<bool>{true, true, false}));
+  const std::vector<Word> country = Segment("中华人民共和国");
+  ASSERT_EQ(country.size(), 1u);
+  EXPECT_EQ(country[0].capitals, (std::vector<bool>{true, false, true, false, true, false, false}));
   EXPECT_TRUE(words[4].readings.empty());
   EXPECT_EQ(words[5].readings, (std::vector<std::string>{"yín", "háng"}));
   EXPECT_TRUE(Segment("").empty());

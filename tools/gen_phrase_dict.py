@@ -34,8 +34,8 @@ The rules:
   alone whose reading at the end of CC-CEDICT's words is mostly (70% of at least 20) one neutral
   tone takes that one: 儿 er, the erhua of 一块儿.
 - The table keeps only what changes a result: taking the words from the shortest up, a word is kept
-  if the conversion with the words kept so far reads it otherwise, or, for a proper noun of up to
-  three characters in its simplified form, its capitals. Each kept word stores only the readings
+  if the conversion with the words kept so far reads it otherwise, or, for a proper noun in its
+  simplified form of up to three characters or of common characters (中华人民共和国), its capitals. Each kept word stores only the readings
   and capitals that differ from its characters read alone.
 - The conversion (src/context_segment.cpp) cuts a run of characters into the fewest pieces, each a
   word of the table or a character alone; between cuts of as many pieces, the one of least weight,
@@ -248,7 +248,7 @@ def kept_table(data, words):
     for key in sorted(words, key=lambda k: (len(k), k)):
         entry = words[key]
         readings, capitals = table.reading_of(key)
-        if readings != entry.readings or (is_named(key, entry) and capitals != entry.capitals):
+        if readings != entry.readings or (is_named(data, key, entry) and capitals != entry.capitals):
             table.add(key, entry)
             kept.append(key)
     for key in blockers(table, words, set(kept)):
@@ -283,10 +283,11 @@ def blockers(table, words, kept):
     return found
 
 
-def is_named(key, entry):
-    """Whether a word is kept for its capitals: a proper noun of up to three characters in its
-    simplified form, with a sense of its own."""
-    return any(entry.capitals) and entry.rank == 0 and len(key) <= MAX_NAMED_LENGTH and key == entry.simplified
+def is_named(data, key, entry):
+    """Whether a word is kept for its capitals: a proper noun in its simplified form, with a sense
+    of its own, of up to three characters or common (中华人民共和国; see blockers)."""
+    return (any(entry.capitals) and entry.rank == 0 and key == entry.simplified
+            and (len(key) <= MAX_NAMED_LENGTH or data.commonness(key, entry) >= MIN_COMMONNESS))
 
 
 def surnames(data):

@@ -476,7 +476,7 @@ std::string Romanize(std::string_view text, RomanizeOptions o) {
   if (o.ToneSandhi) reading.applyToneSandhi();
   std::string out;
   const std::span<const Unit> units = reading.units();
-  const bool anyEntry = std::ranges::any_of(units, [](const Unit& u) { return u.entry >= 0; });
+  const bool anyEntry = std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.entry >= 0; });
   if (!anyEntry) {
     appendValidated(out, text);
     return out;

@@ -47,8 +47,11 @@ constexpr std::array<CapitalPair, 32> kCapitals{{
     {0x1EBF, 0x1EBE}, {0x1EC1, 0x1EC0},
 }};
 
-static_assert(std::ranges::is_sorted(kMarkedLetters, {}, &MarkedLetter::codePoint));
-static_assert(std::ranges::is_sorted(kCapitals, {}, &CapitalPair::small));
+// Iterator forms throughout: the libc++ of the WebAssembly build has no range algorithms.
+static_assert(std::is_sorted(kMarkedLetters.begin(), kMarkedLetters.end(),
+                             [](const MarkedLetter& a, const MarkedLetter& b) { return a.codePoint < b.codePoint; }));
+static_assert(std::is_sorted(kCapitals.begin(), kCapitals.end(),
+                             [](const CapitalPair& a, const CapitalPair& b) { return a.small < b.small; }));
 
 constexpr int utf8Length(std::int32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 static_assert([] {

@@ -68,7 +68,9 @@ constexpr std::array<Mark, 53> kMarks{{
     {0xFF61, ".", SentenceEnd},     // ｡
 }};
 
-static_assert(std::ranges::is_sorted(kMarks, {}, &Mark::codePoint));
+// Iterator forms: the libc++ of the WebAssembly build has no range algorithms.
+static_assert(std::is_sorted(kMarks.begin(), kMarks.end(),
+                             [](const Mark& a, const Mark& b) { return a.codePoint < b.codePoint; }));
 
 }  // namespace
 
@@ -81,7 +83,8 @@ std::int32_t narrowFormOf(std::int32_t cp) {
 }
 
 const Mark* markOf(std::int32_t cp) {
-  const auto found = std::ranges::lower_bound(kMarks, cp, {}, &Mark::codePoint);
+  const auto found = std::lower_bound(kMarks.begin(), kMarks.end(), cp,
+                                      [](const Mark& m, std::int32_t c) { return m.codePoint < c; });
   return found != kMarks.end() && found->codePoint == cp ? &*found : nullptr;
 }
 

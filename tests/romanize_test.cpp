@@ -257,6 +257,7 @@ TEST(Romanize, WordsOfSegment) {
       {"去玩儿吧。", "Qù wánr ba."},
       {"那儿的女儿", "Nàr de nǚ'ér"},
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
+      {"中华人民共和国", "Zhōnghuá Rénmín Gònghéguó"},
       {"毛泽东说", "Máo Zédōng shuō"},
       {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},

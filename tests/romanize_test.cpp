@@ -261,6 +261,9 @@ TEST(Romanize, WordsOfSegment) {
       {"毛泽东说", "Máo Zédōng shuō"},
       {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
+      {"我们去西安。", "Wǒmen qù Xī'ān."},
+      {"一块儿走", "Yīkuàir zǒu"},
+      {"高高兴兴", "Gāogāo-xìngxìng"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "fuzz_checks.h"
 #include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 #include "quote.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-namespace cli = hanscribe::cli;
+using hanscribe::fuzz::require;
 
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "command-line check failed: %s\n", what);
-    __builtin_trap();
-  }
-}
+namespace cli = hanscribe::cli;
 
 struct Outcome {
   int status;

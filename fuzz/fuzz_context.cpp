@@ -10,31 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include <hanscribe/hanscribe.h>
 #include "utf8.h"
 
 namespace {
 
+using hanscribe::fuzz::require;
+using hanscribe::fuzz::isValidUtf8;
+
 using hanscribe::Args;
 using Lists = std::vector<std::vector<std::string>>;
 
 constexpr std::int64_t kStyleCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};
-
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "context check failed: %s\n", what);
-    __builtin_trap();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const hanscribe::utf8::Decoded d = hanscribe::utf8::decode(s, i);
-    if (d.width == 1 && d.codePoint == hanscribe::utf8::kReplacement) return false;
-    i += d.width;
-  }
-  return true;
-}
 
 void checkLists(const Lists& lists, const Lists& pinyin, bool heteronym) {
   require(lists.size() == pinyin.size(), "not as many lists as Pinyin");

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include <hanscribe/hanscribe.h>
 #include "pinyin_dict_tables.h"
 #include "render.h"
@@ -17,27 +18,14 @@
 
 namespace {
 
+using hanscribe::fuzz::require;
+using hanscribe::fuzz::isValidUtf8;
+
 using hanscribe::Args;
 using Lists = std::vector<std::vector<std::string>>;
 
 // The ten style codes and some outside them.
 constexpr std::int64_t kStyleCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, INT64_MIN, INT64_MAX};
-
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "driver check failed: %s\n", what);
-    __builtin_trap();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const hanscribe::utf8::Decoded d = hanscribe::utf8::decode(s, i);
-    if (d.width == 1 && d.codePoint == hanscribe::utf8::kReplacement) return false;
-    i += d.width;
-  }
-  return true;
-}
 
 // The fuzz input's readings, handed out from a place that depends on the code point so that
 // different characters get different lists. It is asked only about code points the dictionary does

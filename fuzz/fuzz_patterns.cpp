@@ -8,18 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "render.h"
 
 namespace {
 
-using hanscribe::PhoneticSymbol;
+using hanscribe::fuzz::require;
 
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "matcher and RE2 differ: %s\n", what);
-    __builtin_trap();
-  }
-}
+using hanscribe::PhoneticSymbol;
 
 const RE2& compiled(std::string_view pattern) {
   auto* re = new RE2(re2::StringPiece(pattern.data(), pattern.size()));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include <hanscribe/hanscribe.h>
 #include "pinyin_dict_tables.h"
 #include "romanize.h"
@@ -18,23 +19,10 @@
 
 namespace {
 
+using hanscribe::fuzz::require;
+using hanscribe::fuzz::isValidUtf8;
+
 using namespace hanscribe;
-
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "romanize check failed: %s\n", what);
-    __builtin_trap();
-  }
-}
-
-bool isValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const utf8::Decoded d = utf8::decode(s, i);
-    if (d.width == 1 && d.codePoint == utf8::kReplacement) return false;
-    i += d.width;
-  }
-  return true;
-}
 
 std::string withReplacements(std::string_view s) {
   std::string out;

@@ -10,19 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include <hanscribe/hanscribe.h>
 #include "pinyin_line.h"
 
 namespace {
 
-using hanscribe::Args;
+using hanscribe::fuzz::require;
 
-void require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "stream check failed: %s\n", what);
-    __builtin_trap();
-  }
-}
+using hanscribe::Args;
 
 // Gives every code point without a dictionary entry readings that name it, so that a byte decoded
 // wrongly at a cut shows in the line instead of vanishing. The padding, given to one code point in

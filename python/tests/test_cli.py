@@ -66,9 +66,13 @@ def test_version():
 
 @pytest.mark.parametrize("arguments, message", [
     (["-s", "tone"], "argument -s/--style: invalid choice: 'tone'"),
-    (["--tones", "digits"], "--tones goes with --romanize"),
+    (["--tones", "digits"], "--tones goes with --romanize or --ruby"),
     (["-r", "-s", "zhao"], "--style, --heteronym and --context do not go with --romanize"),
-    (["--tone-sandhi"], "--tone-sandhi goes with --context or --romanize"),
+    (["--ruby", "-c"], "--style, --heteronym and --context do not go with --ruby"),
+    (["--ruby", "-r"], "--romanize and --ruby do not go together"),
+    (["--tone-sandhi"], "--tone-sandhi goes with --context, --romanize or --ruby"),
+    (["--words", "words.txt"], "--words goes with --context, --romanize or --ruby"),
+    (["-c", "--words", "no-such-file.txt"], "--words no-such-file.txt: No such file or directory"),
     (["--no-such-option"], "unrecognized arguments: --no-such-option"),
 ])
 def test_usage_errors(arguments, message):

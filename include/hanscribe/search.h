@@ -48,6 +48,7 @@ class MatchIndex {
   std::size_t size() const { return masks_.size(); }
 
  private:
+  static constexpr std::uint16_t kGap = 0xFFFF;
   void add(std::string_view entry);
 
   // Entry k's characters are chars_[begin_[k], begin_[k + 1]): dictionary entry numbers, and kGap

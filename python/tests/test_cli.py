@@ -48,6 +48,27 @@ def test_context_and_romanize(reference, texts):
     assert output_lines("-r", "--tones", "digits", input=lines)[:-1] == reference(["romanize", "digits", 1, 0], texts)
 
 
+def test_words_ruby_and_tones(reference, texts, words_file):
+    lines = "".join(text + "\n" for text in texts)
+    words = hanscribe.UserWords.from_file(words_file)
+    assert output_lines("-c", "--words", str(words_file), input=lines)[:-1] == [
+        " ".join(r[0] for r in hanscribe.pinyin(text, context=True, words=words)) for text in texts]
+    assert output_lines("-r", "--words", str(words_file), input=lines)[:-1] == reference(
+        ["romanize", "marks", 1, 0, words_file], texts)
+    assert output_lines("--ruby", "--tones", "digits", "--tone-sandhi", "--words", str(words_file), input=lines)[:-1] == (
+        reference(["ruby", "digits", 1, words_file], texts))
+    assert output_lines("--ruby", "银行") == [hanscribe.ruby("银行"), ""]
+
+
+def test_a_bad_words_file(tmp_path):
+    path = tmp_path / "words.txt"
+    path.write_text("银行\tyín xíng\n重庆\tchong\n", encoding="utf-8")
+    result = run("-c", "--words", str(path), "中")
+    assert result.returncode == 2
+    assert result.stdout == b""
+    assert f'--words {path}: line 2: user word "重庆": 2 characters, 1 reading\n' in result.stderr.decode("utf-8")
+
+
 def test_every_line_gives_one_line():
     # Empty lines stay, a last line without its line end gets one, and a line end of \r\n keeps its \r
     # in the romanized text.

@@ -28,4 +28,10 @@ test('require gives the interface of the ES module, with its results', async () 
   assert.deepEqual(hs.namePinyin('单田芳'), esm.namePinyin('单田芳'));
   assert.equal(hs.romanize(text, { tones: 'none' }), esm.romanize(text, { tones: 'none' }));
   assert.throws(() => hs.pinyin(1), TypeError);
+  assert.equal(hs.UserWords, esm.UserWords);
+  assert.equal(hs.MatchIndex, esm.MatchIndex);
+  const words = hs.UserWords.fromText('银行\tyín xíng\n');
+  assert.equal(hs.ruby(text, { words, tones: 'digits' }), esm.ruby(text, { words, tones: 'digits' }));
+  assert.deepEqual(hs.match(text, 'yhz', { continuous: true }), esm.match(text, 'yhz', { continuous: true }));
+  assert.equal(hs.convertTones('zhong1guo2', 'marks'), 'zhōngguó');
 });

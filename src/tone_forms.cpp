@@ -52,18 +52,23 @@ class RunReader {
   const Reading& at(std::size_t p) const { return readings_[p]; }
 
  private:
+  // Whether the letters at p are a syllable, with at most one tone mark and that on the letter
+  // that carries it (xīa is xī a, not xiā).
   bool syllableAt(const std::vector<Token>& run, std::size_t p, std::size_t length, int& tone) const {
     std::array<char, pinyin::kMaxLetters> letters;
+    std::size_t marked = 0;
     for (std::size_t k = 0; k < length; ++k) {
       const Token& t = run[p + k];
       if (t.letter == 0) return false;
       if (t.tone != 0) {
         if (tone != 0 || t.tone > 4) return false;
         tone = t.tone;
+        marked = k;
       }
       letters[k] = t.letter;
     }
-    return pinyin::isSyllable(std::string_view(letters.data(), length));
+    const std::string_view syllable(letters.data(), length);
+    return pinyin::isSyllable(syllable) && (tone == 0 || pinyin::markedLetterIndex(syllable, tone) == marked);
   }
 
   void tryEndings(const std::vector<Token>& run, std::size_t p, std::size_t length, int tone) {
@@ -116,15 +121,17 @@ class ToneWriter {
       out_ += bytes;
       return;
     }
+    int tone = -1;  // of the syllable before
     for (std::size_t p = 0; p < tokens.size();) {
       const Reading& r = reader_.at(p);
-      syllable(tokens, p, r);
+      tone = syllable(tokens, p, r, tone);
       p += r.tokens();
     }
   }
 
  private:
-  void syllable(const std::vector<Token>& tokens, std::size_t p, const Reading& r) {
+  // Writes a syllable after one in the given tone (-1: none before it in the run); returns its own.
+  int syllable(const std::vector<Token>& tokens, std::size_t p, const Reading& r, int toneBefore) {
     std::array<char, pinyin::kMaxLetters> letters;
     std::array<bool, pinyin::kMaxLetters + 1> capitals{};
     int tone = 0;
@@ -136,6 +143,9 @@ class ToneWriter {
     if (r.digit) tone = tokens[p + r.letters + (r.rBeforeDigit ? 1 : 0)].tone % 5;
     if (r.erhua) capitals[r.letters] = tokens[p + r.letters + (r.rBeforeDigit ? 0 : r.digit)].capital;
     const std::string_view syllable(letters.data(), r.letters);
+    // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
+    const bool aoe = letters[0] == 'a' || letters[0] == 'o' || letters[0] == 'e' || letters[0] == 'E';
+    if (aoe && toneBefore >= 0 && !(to_ == ToneForm::Digits && toneBefore != 0)) out_ += '\'';
     const std::size_t at = out_.size();
     if (to_ == ToneForm::Marks) {
       pinyin::appendMarked(out_, syllable, tone);
@@ -145,6 +155,7 @@ class ToneWriter {
     if (r.erhua) out_ += 'r';
     if (to_ == ToneForm::Digits && tone != 0) out_ += static_cast<char>('0' + tone);
     capitalize(at, capitals);
+    return tone;
   }
 
   // Gives the letters written from out_[at] on the capitals of the letters they were read from.

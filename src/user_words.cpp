@@ -217,7 +217,7 @@ void ContextReading::readRunAroundUserWords(std::size_t begin, std::size_t end, 
     for (std::size_t j = 0; j < word->length; ++j) {
       Unit& u = units_[k + j];
       u.reading = words_->readings[word->begin + j];
-      u.flags = static_cast<std::uint8_t>((j == 0 ? Unit::kWordStart : 0) |
+      u.flags = static_cast<std::uint8_t>(kUserWordUnit | (j == 0 ? Unit::kWordStart : 0) |
                                           (words_->capitals[word->begin + j] ? Unit::kCapital : 0));
     }
     k += word->length;

@@ -1,5 +1,5 @@
-// Ruby on the text of BM_Pinyin, for bench/run to hold the two against each other; Match over the
-// same long text; MatchIndex over 1,000,000 names.
+// Ruby on the text of BM_Pinyin, for bench/run to hold the two against each other; Romanize with
+// words of the caller's own; Match over the same long text; MatchIndex over 1,000,000 names.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +18,40 @@ void BM_Ruby(benchmark::State& state) {
   setTextCounters(state);
 }
 BENCHMARK(BM_Ruby)->Unit(benchmark::kMillisecond);
+
+// Romanize with 10,000 words of the caller's own, against BM_Romanize: the words of two characters
+// or more that Segment finds in the text, so that they match often, and then pairs and triples of
+// the text's characters drawn at random.
+void BM_RomanizeUserWords(benchmark::State& state) {
+  const std::string& s = text();
+  UserWords words;
+  std::vector<const Word*> characters;
+  const std::vector<Word> cut = Segment(s);
+  for (const Word& w : cut) {
+    if (w.readings.size() == 1 && w.readings[0] != "r") characters.push_back(&w);
+    if (w.readings.size() < 2) continue;
+    std::string readings;
+    for (const std::string& r : w.readings) readings += r + " ";
+    words.Add(w.text, readings);
+  }
+  std::uint64_t random = 1;
+  while (words.size() < 10'000 && !characters.empty()) {
+    std::string word, readings;
+    const std::size_t length = 2 + random % 2;
+    for (std::size_t k = 0; k < length; ++k) {
+      random = random * 6364136223846793005 + 1442695040888963407;
+      const Word& c = *characters[(random >> 33) % characters.size()];
+      word += c.text;
+      readings += c.readings[0] + " ";
+    }
+    words.Add(word, readings);
+  }
+  const RomanizeOptions o{ToneForm::Marks, true, false, &words};
+  for (auto _ : state) benchmark::DoNotOptimize(Romanize(s, o));
+  setTextCounters(state);
+  state.SetLabel(std::to_string(words.size()) + " user words");
+}
+BENCHMARK(BM_RomanizeUserWords)->Unit(benchmark::kMillisecond);
 
 // A query of first letters and one of whole readings, with and without Continuous. Items: the code
 // points of the text.

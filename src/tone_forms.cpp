@@ -194,8 +194,10 @@ std::string ConvertTones(std::string_view pinyin, ToneForm to) {
     const utf8::Decoded d = utf8::decode(pinyin, i);
     const pinyin::Letter letter = pinyin::letterOf(d.codePoint);
     const bool digit = d.codePoint >= '0' && d.codePoint <= '9';
-    if (letter.letter == 0 && letter.tone != 0 && !tokens.empty() && tokens.back().letter != 0) {
-      tokens.back().tone = tokens.back().tone == 0 ? letter.tone : 0xFF;  // a second mark: not pinyin
+    if (letter.letter == 0 && letter.tone != 0 && !tokens.empty()) {
+      // A combining mark on a letter of the run; a second one, or one on a digit, is not pinyin.
+      Token& last = tokens.back();
+      last.tone = last.letter != 0 && last.tone == 0 ? letter.tone : 0xFF;
     } else if (letter.letter != 0 || digit) {
       if (tokens.empty()) runBegin = i;
       tokens.push_back(digit ? Token{0, static_cast<std::uint8_t>(d.codePoint - '0'), false}

@@ -52,7 +52,7 @@ TEST(ConvertTones, KeepsWhatIsNotTonedPinyin) {
   const std::string_view kept[] = {
       "China men hello",     // syllables or not, but no tone
       "mp3 2024 h2o R2D2",   // digits that are no tones
-      "xiān1 zhong12",       // two tones for one syllable
+      "xiān1 zhong12 a0\u0300 ma\u0300\u0301",  // two tones for one syllable
       "café naïve",          // letters beyond pinyin's
       "中文 «ni» ÷",         // not letters at all
       "",

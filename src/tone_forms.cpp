@@ -15,6 +15,8 @@ constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 bool isCombiningMark(std::int32_t cp) { return cp >= 0x0300 && cp <= 0x036F; }
 
+bool beginsWithAOE(char letter) { return letter == 'a' || letter == 'o' || letter == 'e' || letter == 'E'; }
+
 // A letter or a digit of a run, with its tone (a mark on it) and whether it is a capital.
 struct Token {
   char letter;  // 0 for a digit
@@ -92,6 +94,9 @@ class RunReader {
       if (!reads_[p + r.tokens()]) continue;
       // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
       if (!hasVowel(run, p, length) && (p != 0 || r.tokens() != run.size())) continue;
+      // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
+      // apostrophe there (xī'ān), which ends the run.
+      if (p > 0 && run[p - 1].letter != 0 && beginsWithAOE(run[p].letter)) continue;
       readings_[p] = r;
       reads_[p] = true;
       return;
@@ -144,8 +149,7 @@ class ToneWriter {
     if (r.erhua) capitals[r.letters] = tokens[p + r.letters + (r.rBeforeDigit ? 0 : r.digit)].capital;
     const std::string_view syllable(letters.data(), r.letters);
     // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
-    const bool aoe = letters[0] == 'a' || letters[0] == 'o' || letters[0] == 'e' || letters[0] == 'E';
-    if (aoe && toneBefore >= 0 && !(to_ == ToneForm::Digits && toneBefore != 0)) out_ += '\'';
+    if (beginsWithAOE(letters[0]) && toneBefore >= 0 && !(to_ == ToneForm::Digits && toneBefore != 0)) out_ += '\'';
     const std::size_t at = out_.size();
     if (to_ == ToneForm::Marks) {
       pinyin::appendMarked(out_, syllable, tone);

@@ -20,12 +20,13 @@ struct MatchOptions {
 //
 // A query is letters (case ignored; ü written ü, v, or u in üe; a tone-marked letter counts as its
 // letter), tone digits (1 to 4, 5 or 0 for the neutral tone) right after a syllable, and separators
-// (a space, an apostrophe, anything else that is neither a letter nor a tone digit). It is cut into parts, one per character, each matching a
-// Chinese character of the text (one the dictionary holds) by one of its readings, any of them for
-// a polyphone (重庆 matches "cq" and "zq"): the whole reading ("zhong"), or, with Initials, a
-// beginning of it ("z", "zh", "zho"). A separator always ends a part; a tone digit ends one and
-// asks for a whole reading in that tone ("zhong1" matches 中, not 种 zhǒng); without a digit tones
-// are ignored. The cut is whichever makes the query spell the text ("xian" is 先 or 西安).
+// (a space, an apostrophe, anything else that is neither a letter nor a tone digit). It is cut into
+// parts, one per character, each matching a Chinese character of the text (one the dictionary
+// holds) by one of its readings, any of them for a polyphone (重庆 matches "cq" and "zq"): the whole
+// reading ("zhong"), or, with Initials, a beginning of it ("z", "zh", "zho"). A separator always
+// ends a part; a tone digit ends one and asks for a whole reading in that tone ("zhong1" matches 中,
+// not 种 zhǒng); without a digit tones are ignored. The cut is whichever makes the query spell the
+// text ("xian" is 先 or 西安).
 //
 // The characters matched stand in the text in the query's order. With Continuous they are
 // consecutive code points; without it any code points may stand between them ("bj" finds 北京, and

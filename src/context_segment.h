@@ -27,6 +27,10 @@ struct Unit {
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
 bool isNumeral(std::int32_t codePoint);
 
+// A flag of the units of a word of the caller's own (UserWords): the caller gave its reading, which
+// nothing after the cut changes, and which may be one the tables lack (readingText gives it).
+inline constexpr std::uint8_t kUserWordUnit = 8;
+
 class ContextReading {
  public:
   // Decodes the text; nothing is read yet. The caller's words, if any, come before the built-in ones.

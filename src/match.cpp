@@ -91,7 +91,8 @@ class Speller {
   bool goesOn(std::uint32_t lengths, std::size_t j, const std::uint64_t* next) const {
     bool found = false;
     match::forEachEnd(lengths, j, [&](std::size_t end) {
-      found = found || end == query_.size() || (next != nullptr && end < query_.size() && match::hasPosition(next, end));
+      const bool last = end == query_.size();
+      found = found || last || (next != nullptr && !last && match::hasPosition(next, end));
     });
     return found;
   }

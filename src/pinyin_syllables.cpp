@@ -119,6 +119,25 @@ void appendMarked(std::string& out, std::string_view letters, int tone) {
   appendPlain(out, letters.substr(at + 1));
 }
 
+std::size_t markedLetterIndex(std::string_view letters, int tone) {
+  const int reading = readingNumberOf(letters, tone);
+  if (reading < 0) return markedLetterAt(letters);
+  const std::string_view text = phrase::readingText(static_cast<std::uint32_t>(reading));
+  std::size_t letter = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    i += d.width;
+    const Letter l = letterOf(d.codePoint);
+    if (l.letter == 0) {
+      if (l.tone != 0 && letter > 0) return letter - 1;  // a combining mark on the letter before it
+      continue;
+    }
+    if (l.tone != 0) return letter;
+    ++letter;
+  }
+  return markedLetterAt(letters);
+}
+
 void appendPlain(std::string& out, std::string_view letters) {
   for (const char letter : letters) {
     const std::string_view written = writtenLetter(letter);

@@ -35,6 +35,9 @@ int readingNumberOf(std::string_view letters, int tone);
 // vowel. ü and ê are written as such.
 void appendMarked(std::string& out, std::string_view letters, int tone);
 
+// Which of a syllable's letters carries its tone mark, as appendMarked writes it.
+std::size_t markedLetterIndex(std::string_view letters, int tone);
+
 // Appends a syllable's letters without a tone, ü and ê written as such.
 void appendPlain(std::string& out, std::string_view letters);
 

@@ -15,6 +15,8 @@ constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 bool isCombiningMark(std::int32_t cp) { return cp >= 0x0300 && cp <= 0x036F; }
 
+bool beginsWithAOE(char letter) { return letter == 'a' || letter == 'o' || letter == 'e' || letter == 'E'; }
+
 // A letter or a digit of a run, with its tone (a mark on it) and whether it is a capital.
 struct Token {
   char letter;  // 0 for a digit
@@ -52,18 +54,23 @@ class RunReader {
   const Reading& at(std::size_t p) const { return readings_[p]; }
 
  private:
+  // Whether the letters at p are a syllable, with at most one tone mark and that on the letter
+  // that carries it (xīa is xī a, not xiā).
   bool syllableAt(const std::vector<Token>& run, std::size_t p, std::size_t length, int& tone) const {
     std::array<char, pinyin::kMaxLetters> letters;
+    std::size_t marked = 0;
     for (std::size_t k = 0; k < length; ++k) {
       const Token& t = run[p + k];
       if (t.letter == 0) return false;
       if (t.tone != 0) {
         if (tone != 0 || t.tone > 4) return false;
         tone = t.tone;
+        marked = k;
       }
       letters[k] = t.letter;
     }
-    return pinyin::isSyllable(std::string_view(letters.data(), length));
+    const std::string_view syllable(letters.data(), length);
+    return pinyin::isSyllable(syllable) && (tone == 0 || pinyin::markedLetterIndex(syllable, tone) == marked);
   }
 
   void tryEndings(const std::vector<Token>& run, std::size_t p, std::size_t length, int tone) {
@@ -87,6 +94,9 @@ class RunReader {
       if (!reads_[p + r.tokens()]) continue;
       // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
       if (!hasVowel(run, p, length) && (p != 0 || r.tokens() != run.size())) continue;
+      // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
+      // apostrophe there (xī'ān), which ends the run.
+      if (p > 0 && run[p - 1].letter != 0 && beginsWithAOE(run[p].letter)) continue;
       readings_[p] = r;
       reads_[p] = true;
       return;
@@ -116,15 +126,17 @@ class ToneWriter {
       out_ += bytes;
       return;
     }
+    int tone = -1;  // of the syllable before
     for (std::size_t p = 0; p < tokens.size();) {
       const Reading& r = reader_.at(p);
-      syllable(tokens, p, r);
+      tone = syllable(tokens, p, r, tone);
       p += r.tokens();
     }
   }
 
  private:
-  void syllable(const std::vector<Token>& tokens, std::size_t p, const Reading& r) {
+  // Writes a syllable after one in the given tone (-1: none before it in the run); returns its own.
+  int syllable(const std::vector<Token>& tokens, std::size_t p, const Reading& r, int toneBefore) {
     std::array<char, pinyin::kMaxLetters> letters;
     std::array<bool, pinyin::kMaxLetters + 1> capitals{};
     int tone = 0;
@@ -136,6 +148,8 @@ class ToneWriter {
     if (r.digit) tone = tokens[p + r.letters + (r.rBeforeDigit ? 1 : 0)].tone % 5;
     if (r.erhua) capitals[r.letters] = tokens[p + r.letters + (r.rBeforeDigit ? 0 : r.digit)].capital;
     const std::string_view syllable(letters.data(), r.letters);
+    // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
+    if (beginsWithAOE(letters[0]) && toneBefore >= 0 && !(to_ == ToneForm::Digits && toneBefore != 0)) out_ += '\'';
     const std::size_t at = out_.size();
     if (to_ == ToneForm::Marks) {
       pinyin::appendMarked(out_, syllable, tone);
@@ -145,6 +159,7 @@ class ToneWriter {
     if (r.erhua) out_ += 'r';
     if (to_ == ToneForm::Digits && tone != 0) out_ += static_cast<char>('0' + tone);
     capitalize(at, capitals);
+    return tone;
   }
 
   // Gives the letters written from out_[at] on the capitals of the letters they were read from.
@@ -183,8 +198,10 @@ std::string ConvertTones(std::string_view pinyin, ToneForm to) {
     const utf8::Decoded d = utf8::decode(pinyin, i);
     const pinyin::Letter letter = pinyin::letterOf(d.codePoint);
     const bool digit = d.codePoint >= '0' && d.codePoint <= '9';
-    if (letter.letter == 0 && letter.tone != 0 && !tokens.empty() && tokens.back().letter != 0) {
-      tokens.back().tone = tokens.back().tone == 0 ? letter.tone : 0xFF;  // a second mark: not pinyin
+    if (letter.letter == 0 && letter.tone != 0 && !tokens.empty()) {
+      // A combining mark on a letter of the run; a second one, or one on a digit, is not pinyin.
+      Token& last = tokens.back();
+      last.tone = last.letter != 0 && last.tone == 0 ? letter.tone : 0xFF;
     } else if (letter.letter != 0 || digit) {
       if (tokens.empty()) runBegin = i;
       tokens.push_back(digit ? Token{0, static_cast<std::uint8_t>(d.codePoint - '0'), false}

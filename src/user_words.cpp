@@ -3,6 +3,8 @@
 #include "user_words.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <stdexcept>
 
 #include "context_segment.h"
@@ -154,26 +156,43 @@ void UserWords::Add(std::string_view word, std::string_view readings) {
     if (inserted) d.extraReadings.push_back(texts[k]);
     numbers.push_back(it->second);
   }
-  std::vector<std::uint32_t>& candidates = d.byFirst[characters[0]];
-  for (const std::uint32_t w : candidates) {
-    if (d.word(d.words[w]) == characters) {
-      const Data::Entry& e = d.words[w];
-      std::copy(numbers.begin(), numbers.end(), d.readings.begin() + e.begin);
-      std::copy(capitals.begin(), capitals.end(), d.capitals.begin() + e.begin);
-      return;
-    }
+  std::uint32_t node = 0;
+  for (const char32_t c : characters) node = d.addChild(node, c);
+  if (d.wordOfNode[node] != 0) {
+    const Data::Entry& e = d.words[d.wordOfNode[node] - 1];
+    std::copy(numbers.begin(), numbers.end(), d.readings.begin() + e.begin);
+    std::copy(capitals.begin(), capitals.end(), d.capitals.begin() + e.begin);
+    return;
   }
-  const Data::Entry entry{static_cast<std::uint32_t>(d.codePoints.size()), static_cast<std::uint32_t>(characters.size())};
+  d.words.push_back({static_cast<std::uint32_t>(d.codePoints.size()), static_cast<std::uint32_t>(characters.size())});
+  d.wordOfNode[node] = static_cast<std::uint32_t>(d.words.size());
   d.codePoints += characters;
   d.readings.insert(d.readings.end(), numbers.begin(), numbers.end());
   d.capitals.insert(d.capitals.end(), capitals.begin(), capitals.end());
-  const auto id = static_cast<std::uint32_t>(d.words.size());
-  d.words.push_back(entry);
-  const auto at = std::find_if(candidates.begin(), candidates.end(),
-                               [&](std::uint32_t w) { return d.words[w].length < entry.length; });
-  candidates.insert(at, id);
-  const auto first = static_cast<std::uint32_t>(characters[0]);
-  d.firstFilter[(first >> 6) & 63] |= std::uint64_t{1} << (first & 63);
+}
+
+std::uint32_t UserWords::Data::addChild(std::uint32_t parent, char32_t cp) {
+  if (const std::uint32_t child = childOf(parent, cp)) return child;
+  if (2 * wordOfNode.size() > edges.size()) {
+    // Twice as many slots, each edge placed again.
+    const std::vector<Edge> old = std::move(edges);
+    const std::size_t size = std::max<std::size_t>(16, 2 * old.size());
+    shift = 32 - static_cast<unsigned>(std::countr_zero(size));
+    edges.assign(size, Edge{0, 0, 0});
+    for (const Edge& e : old) {
+      if (e.child != 0) place(e);
+    }
+  }
+  const auto child = static_cast<std::uint32_t>(wordOfNode.size());
+  wordOfNode.push_back(0);
+  place(Edge{parent, cp, child});
+  return child;
+}
+
+void UserWords::Data::place(const Edge& e) {
+  std::size_t k = slotOf(e.parent, e.codePoint);
+  while (edges[k].child != 0) k = (k + 1) & (edges.size() - 1);
+  edges[k] = e;
 }
 
 UserWords UserWords::FromText(std::string_view text) {
@@ -217,7 +236,7 @@ void ContextReading::readRunAroundUserWords(std::size_t begin, std::size_t end, 
     for (std::size_t j = 0; j < word->length; ++j) {
       Unit& u = units_[k + j];
       u.reading = words_->readings[word->begin + j];
-      u.flags = static_cast<std::uint8_t>((j == 0 ? Unit::kWordStart : 0) |
+      u.flags = static_cast<std::uint8_t>(kUserWordUnit | (j == 0 ? Unit::kWordStart : 0) |
                                           (words_->capitals[word->begin + j] ? Unit::kCapital : 0));
     }
     k += word->length;

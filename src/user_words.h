@@ -25,32 +25,52 @@ struct UserWords::Data {
   std::vector<std::uint16_t> readings;  // phrase_dict_tables.h numbering, or a user reading
   std::vector<bool> capitals;
   std::vector<Entry> words;
-  // The words that begin with a code point, longest first.
-  std::unordered_map<char32_t, std::vector<std::uint32_t>> byFirst;
-  // Bit (cp mod 4096): some word may begin with cp. Most characters of a text are turned away by it.
-  std::uint64_t firstFilter[64] = {};
   std::vector<std::string> extraReadings;
   std::unordered_map<std::string, std::uint16_t> extraReadingNumbers;
 
-  std::u32string_view word(const Entry& e) const { return std::u32string_view(codePoints).substr(e.begin, e.length); }
+  // The words as a trie of code points: node 0 is the root, and wordOfNode[n] is the word that ends
+  // at node n plus one, or 0. Its edges are an open-addressing table, at most half full, of
+  // (parent, code point) -> child; a child of 0 marks an empty slot.
+  struct Edge {
+    std::uint32_t parent;
+    char32_t codePoint;
+    std::uint32_t child;
+  };
+  std::vector<Edge> edges;
+  unsigned shift = 32;
+  std::vector<std::uint32_t> wordOfNode{0};
+
   std::string_view readingText(std::uint16_t reading) const { return extraReadings[reading - kUserReadingBase]; }
+
+  std::size_t slotOf(std::uint32_t parent, char32_t cp) const {
+    const std::uint32_t h = (parent * 0x9E3779B1u ^ static_cast<std::uint32_t>(cp)) * 0x85EBCA6Bu;
+    return shift >= 32 ? 0 : h >> shift;
+  }
+  // The child of a node by a code point, or 0.
+  std::uint32_t childOf(std::uint32_t parent, char32_t cp) const {
+    if (edges.empty()) return 0;
+    for (std::size_t k = slotOf(parent, cp);; k = (k + 1) & (edges.size() - 1)) {
+      const Edge& e = edges[k];
+      if (e.child == 0) return 0;
+      if (e.parent == parent && e.codePoint == cp) return e.child;
+    }
+  }
+  // The child, added if there was none.
+  std::uint32_t addChild(std::uint32_t parent, char32_t cp);
+  void place(const Edge& e);
 
   // The longest word that the code points from codePointAt(0) on begin with, or nullptr. count is
   // how many code points there are.
   template <class CodePointAt>
   const Entry* longestAt(std::size_t count, const CodePointAt& codePointAt) const {
-    const auto first = static_cast<char32_t>(codePointAt(0));
-    if ((firstFilter[(first >> 6) & 63] & (std::uint64_t{1} << (first & 63))) == 0) return nullptr;
-    const auto found = byFirst.find(first);
-    if (found == byFirst.end()) return nullptr;
-    for (const std::uint32_t w : found->second) {
-      const Entry& e = words[w];
-      if (e.length > count) continue;
-      std::size_t k = 1;
-      while (k < e.length && static_cast<char32_t>(codePointAt(k)) == codePoints[e.begin + k]) ++k;
-      if (k == e.length) return &e;
+    const Entry* longest = nullptr;
+    std::uint32_t node = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      node = childOf(node, static_cast<char32_t>(codePointAt(k)));
+      if (node == 0) break;
+      if (wordOfNode[node] != 0) longest = &words[wordOfNode[node] - 1];
     }
-    return nullptr;
+    return longest;
   }
 };
 

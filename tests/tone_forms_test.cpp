@@ -29,7 +29,11 @@ const Case kCases[] = {
      "Beijing ZHONG LÜ Ou"},
     {"apostrophes and hyphens kept", "Xī'ān Zhōng-guó xi1'an1", "Xī'ān Zhōng-guó xī'ān", "Xi1'an1 Zhong1-guo2 xi1'an1",
      "Xi'an Zhong-guo xi'an"},
-    {"the longest syllable first where nothing marks the end", "fāngàn", "fāngàn", "fang1an4", "fangan"},
+    {"a, o, e begin a syllable only after a digit or an apostrophe", "fāngàn fāng'àn", "fāngàn fāng'àn",
+     "fan1gan4 fang1'an4", "fangan fang'an"},
+    {"the longest syllable first", "xian1 Xiān", "xiān Xiān", "xian1 Xian1", "xian Xian"},
+    {"an apostrophe where nothing else ends the syllable before", "xi1an1 ka5o4 Xī'ān", "xī'ān ka'ò Xī'ān",
+     "xi1an1 ka'o4 Xi1'an1", "xi'an ka'o Xi'an"},
     {"m, n, ng only as a run of their own", "n2 ng2 m3en", "ń ńg m3en", "n2 ng2 m3en", "n ng m3en"},
     {"combining marks", "m̄ ê̄", "m̄ ê̄", "m1 ê1", "m ê"},
     {"punctuation around", "(ni3hao3!), \"hao3\"", "(nǐhǎo!), \"hǎo\"", "(ni3hao3!), \"hao3\"", "(nihao!), \"hao\""},
@@ -49,7 +53,8 @@ TEST(ConvertTones, KeepsWhatIsNotTonedPinyin) {
   const std::string_view kept[] = {
       "China men hello",     // syllables or not, but no tone
       "mp3 2024 h2o R2D2",   // digits that are no tones
-      "xiān1 zhong12",       // two tones for one syllable
+      "xiān1 zhong12 a0\u0300 ma\u0300\u0301",  // two tones for one syllable
+      "xīa xīān",            // a mark no syllable carries there; a, o, e after a syllable, no apostrophe
       "café naïve",          // letters beyond pinyin's
       "中文 «ni» ÷",         // not letters at all
       "",

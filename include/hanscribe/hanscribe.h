@@ -144,9 +144,12 @@ std::string Romanize(std::string_view text, RomanizeOptions o = {});
 // digits after the syllable (zhong1, 5 or 0 for the neutral tone, erhua as zhi1r or zhir1) or none.
 // A run of letters and digits is rewritten only if it reads wholly as syllables of Mandarin and at
 // least one of them carries a tone; anything else (English, numbers, "mp3", pinyin without tones)
-// is kept as it is. Inside a run, digits end syllables, and where nothing marks the end of one the
-// longest syllable is read first (fāngàn: fāng àn). Capitals are kept; ü is written ü (v is read as
-// ü); erhua keeps its r, before the digit in Digits (huar1).
+// is kept as it is. Inside a run, digits end syllables; a tone mark must stand where its syllable
+// carries it; a syllable that begins with a, o or e follows another only after a digit, as pinyin
+// writes an apostrophe before it (so fāngàn is fān gàn, and xīān is no pinyin); else the longest
+// syllable is read first (xian is xian, not xi an). Written out, such a syllable takes its
+// apostrophe (xi1an1 → xī'ān, xi'an), except in Digits after a digit. Capitals are kept; ü is
+// written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1).
 std::string ConvertTones(std::string_view pinyin, ToneForm to);
 
 // ---- Ruby annotation ----

@@ -18,26 +18,30 @@ struct MatchOptions {
 
 // The code point positions of text that a pinyin query spells, in order, or an empty vector.
 //
-// A query is letters (case ignored; ü written ü, v, or u in üe), tone digits (1 to 4, 5 or 0 for the
-// neutral tone) right after a syllable, and separators (a space, an apostrophe, anything else that
-// is neither a letter nor a tone digit). It is cut into parts, one per character, each matching a
-// Chinese character of the text (one the dictionary holds) by one of its readings, any of them for
-// a polyphone (重庆 matches "cq" and "zq"): the whole reading ("zhong"), or, with Initials, a
-// beginning of it ("z", "zh", "zho"). A separator always ends a part; a tone digit ends one and
-// asks for a whole reading in that tone ("zhong1" matches 中, not 种 zhǒng); without a digit tones
-// are ignored. The cut is whichever makes the query spell the text ("xian" is 先 or 西安).
+// A query is letters (case ignored; ü written ü, v, or u in üe; a tone-marked letter counts as its
+// letter), tone digits (1 to 4, 5 or 0 for the neutral tone) right after a syllable, and separators
+// (a space, an apostrophe, anything else that is neither a letter nor a tone digit). It is cut into
+// parts, one per character, each matching a Chinese character of the text (one the dictionary
+// holds) by one of its readings, any of them for a polyphone (重庆 matches "cq" and "zq"): the whole
+// reading ("zhong"), or, with Initials, a beginning of it ("z", "zh", "zho"). A separator always
+// ends a part; a tone digit ends one and asks for a whole reading in that tone ("zhong1" matches 中,
+// not 种 zhǒng); without a digit tones are ignored. The cut is whichever makes the query spell the
+// text ("xian" is 先 or 西安).
 //
 // The characters matched stand in the text in the query's order. With Continuous they are
 // consecutive code points; without it any code points may stand between them ("bj" finds 北京, and
-// also 北 and 京 further on). The match found is the one that begins earliest in the text, and of
-// those the one whose next character is earliest, and so on. Text other than Chinese characters is
-// never matched: a query without letters matches nothing. Time: the text's length times the query's.
+// also 北 and 京 further on). The match found is the one that begins earliest in the text; after
+// each of its characters it ends there if the query can, or else goes on at the earliest character
+// it can. Text other than Chinese characters is never matched: a query without letters matches
+// nothing. Positions count code points, an invalid byte as one. Time and memory: the text's length
+// times the query's.
 std::vector<std::size_t> Match(std::string_view text, std::string_view query, MatchOptions o = {});
 
 // Many strings (names, places, contacts) indexed for pinyin search: Find gives the indexes of the
 // entries that Match would match, in ascending order. Built once, then read-only: share it across
-// threads. Each entry is kept as its characters' dictionary numbers with, per entry, a mask of the
-// letters its readings use, so a query skips most entries at the cost of two mask tests.
+// threads. Each entry is kept as its characters' dictionary numbers (2 bytes a character) with
+// the masks of the letters its readings use and begin with (12 bytes an entry, with its offset), so
+// that a query skips most entries at the cost of two mask tests.
 class MatchIndex {
  public:
   explicit MatchIndex(std::span<const std::string> entries);

@@ -24,11 +24,6 @@ extern "C" unsigned char __heap_base;
 
 namespace {
 
-bool isStatic(std::uintptr_t at) {
-  const bool onStack = at >= emscripten_stack_get_end() && at < emscripten_stack_get_base();
-  return at < reinterpret_cast<std::uintptr_t>(&__heap_base) && !onStack;
-}
-
 // Each distinct reading list once, as its readings joined by ",", with its number. An
 // open-addressing table finds the number of a list by its first 16 bytes, held in the slot as two
 // words, so that a lookup compares words and follows no pointer (a list of one reading is a few
@@ -49,6 +44,12 @@ class ListNumbers {
     return numberOfText(joined_);
   }
 
+  // Before a conversion: where the stack is, which holds no reading for longer than a call.
+  void startCall() {
+    stackEnd_ = emscripten_stack_get_end();
+    stackBase_ = emscripten_stack_get_base();
+  }
+
   std::size_t size() const { return lists_.size(); }
   const std::string& text(std::size_t number) const { return lists_[number]; }
 
@@ -59,8 +60,8 @@ class ListNumbers {
 
   // The number of a list of one reading found by where its bytes are. The library renders each
   // reading of its dictionary once, into static memory that keeps it for the whole run, so one place
-  // there always holds the same reading. Readings elsewhere (a fallback's, on the heap) go by their
-  // text.
+  // there always holds the same reading. Readings elsewhere (a fallback's, on the heap or the stack)
+  // go by their text.
   struct Place {
     const char* bytes = nullptr;
     std::uint32_t size = 0;
@@ -69,7 +70,8 @@ class ListNumbers {
 
   std::uint32_t numberOfSingle(std::string_view reading) {
     const auto at = reinterpret_cast<std::uintptr_t>(reading.data());
-    if (!isStatic(at)) return numberOfText(reading);
+    const bool onStack = at >= stackEnd_ && at < stackBase_;
+    if (at >= reinterpret_cast<std::uintptr_t>(&__heap_base) || onStack) return numberOfText(reading);
     Place& place = places_[(static_cast<std::uint32_t>(at) * 0x9E3779B1u) >> (32 - kPlaceBits)];
     if (place.bytes != reading.data() || place.size != reading.size()) {
       place = Place{reading.data(), static_cast<std::uint32_t>(reading.size()), numberOfText(reading)};
@@ -134,6 +136,7 @@ class ListNumbers {
   std::vector<std::string> lists_;
   std::vector<Slot> slots_;
   Place places_[1 << kPlaceBits];
+  std::uintptr_t stackEnd_ = 0, stackBase_ = 0;
   std::string joined_;  // reused for each list of several readings
 };
 
@@ -165,6 +168,7 @@ void startBuffer(Buffer& buffer) {
 void startListNumbers(std::size_t size) {
   startBuffer(numbers);
   numbers.reserve(size / 3);
+  listNumbers.startCall();
 }
 
 void publishNumbers() {

@@ -240,10 +240,10 @@ export function pinyin(text, options) {
   if (toneSandhi && !context) throw new TypeError('hanscribe.pinyin: toneSandhi needs context: true (tones change only between the words of a text read in context)');
   try {
     wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi);
+    return readLists();
   } catch (error) {
     throw failed('pinyin', text.length, error);
   }
-  return readLists();
 }
 
 // A personal name: the surname with its surname readings, the given name in context.
@@ -255,10 +255,10 @@ export function namePinyin(name, options) {
   const heteronym = flagOf(o.heteronym, false);
   try {
     wasm.hs_name(writeInput(name), style, heteronym);
+    return readLists();
   } catch (error) {
     throw failed('namePinyin', name.length, error);
   }
-  return readLists();
 }
 
 // The text with its Chinese written in pinyin orthography, everything else kept.

@@ -200,6 +200,27 @@ void numberList(std::int32_t, std::span<const std::string_view> readings) {
   numbers.push_back(listNumbers.numberOf(readings));
 }
 
+// The list number of each reading in context by its number, for each style (kNone: not met yet), so
+// that a character's list costs one lookup.
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+std::vector<std::uint32_t> contextListNumbers[10];
+
+// The first readings in context: the module's Args keep the package default fallback, which gives
+// no readings, so each character with an entry has a list of its one reading and nothing else has
+// any (as PinyinInContext gives them).
+void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
+  hanscribe::ReadingNumbersInContext(inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
+  std::vector<std::uint32_t>& known = contextListNumbers[style];
+  for (std::uint32_t& n : numbers) {
+    if (n >= known.size()) known.resize(n + 1, kNone);
+    if (known[n] == kNone) {
+      const std::string_view reading = hanscribe::RenderedReadingInContext(argsOf(style, false), n);
+      known[n] = listNumbers.numberOf(std::span<const std::string_view>(&reading, 1));
+    }
+    n = known[n];
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -234,7 +255,9 @@ void hs_lists_from(std::size_t first) {
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
-  if (context) {
+  if (context && !heteronym) {
+    numberFirstReadingsInContext(size, style, toneSandhi);
+  } else if (context) {
     hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}, numberList);
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);

@@ -90,6 +90,17 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o,
   visitReadings(readInContext(reading, o), a, visit);
 }
 
+void ReadingNumbersInContext(std::string_view s, ContextOptions o, std::vector<std::uint32_t>& readings) {
+  ContextReading reading(s);
+  for (const Unit& u : readInContext(reading, o).units()) {
+    if (u.entry >= 0) readings.push_back(u.reading);
+  }
+}
+
+std::string_view RenderedReadingInContext(const Args& a, std::uint32_t reading) {
+  return renderedContextReading(renderedStyleOf(a.Style), reading);
+}
+
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {
   ContextReading reading(name);
   return readingLists(readAsName(reading), a);

@@ -268,6 +268,18 @@ TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
   }
 }
 
+TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
+  for (const std::string text : {"银行行长一样不是", "a中\xFF国 x", "东西", ""}) {
+    for (const Args& a : {toneArgs(), Args{Tone3, false, "-", nullptr}, Args{FinalsTone2, false, "-", nullptr}}) {
+      std::vector<std::uint32_t> readings;
+      ReadingNumbersInContext(text, {.ToneSandhi = true}, readings);
+      Lists rendered;
+      for (std::uint32_t reading : readings) rendered.push_back({std::string(RenderedReadingInContext(a, reading))});
+      EXPECT_EQ(rendered, PinyinInContext(text, a, {.ToneSandhi = true})) << text;
+    }
+  }
+}
+
 TEST(PhraseTable, NumbersReadingsAfterTheCharacterDictionarys) {
   EXPECT_EQ(phrase::dictReadingCount, dict::readingCount);
   EXPECT_STREQ(phrase::cedictDate, "2026-09-10");

@@ -23,9 +23,9 @@ export const Style = Object.freeze({
 const toneForms = ['marks', 'digits', 'none'];
 
 // The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
-// conversion needs up to some 50 bytes of it for each unit of its text (the text as UTF-8, the
-// characters read in context, the results), so that a text this long converts whatever is in it;
-// a longer one is refused before anything is written, with a RangeError.
+// conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
+// characters read in context, the results), so that a text this long converts whatever is in it,
+// with room to spare; a longer one is refused before anything is written, with a RangeError.
 const maxTextLength = 32 * 1024 * 1024;
 // The module's buffers beyond this many bytes are given back once a smaller one will do (as
 // kKeptBytes in js/src/binding.cpp).
@@ -150,7 +150,6 @@ function reserveInput(units) {
   // UTF-8 takes at most three bytes for each UTF-16 unit.
   const needed = units * 3;
   if (needed > inputCapacity || (inputCapacity > keptBytes && needed <= keptBytes)) {
-    inputCapacity = 0;
     inputPointer = wasm.hs_input(needed);
     inputCapacity = needed;
     inputView = null;
@@ -195,8 +194,11 @@ function learnNewLists() {
 
 // The lists of the last conversion, from their numbers.
 function readLists() {
-  if (memoryWords()[results + 2] !== lists.length) learnNewLists();
-  const all = memoryWords();
+  let all = memoryWords();
+  if (all[results + 2] !== lists.length) {
+    learnNewLists();
+    all = memoryWords();
+  }
   const begin = all[results] >>> 2;
   const result = new Array(all[results + 1]);
   for (let i = 0; i < result.length; i++) result[i] = lists[all[begin + i]];
@@ -262,10 +264,10 @@ export function pinyin(text, options) {
   if (words !== 0 && !context) throw new TypeError('hanscribe.pinyin: words needs context: true (they are words of a text read in context)');
   try {
     wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words);
+    return readLists();
   } catch (error) {
     throw failed('pinyin', text.length, error);
   }
-  return readLists();
 }
 
 // A personal name: the surname with its surname readings, the given name in context.
@@ -277,10 +279,10 @@ export function namePinyin(name, options) {
   const heteronym = flagOf(o.heteronym, false);
   try {
     wasm.hs_name(writeInput(name), style, heteronym);
+    return readLists();
   } catch (error) {
     throw failed('namePinyin', name.length, error);
   }
-  return readLists();
 }
 
 // The text with its Chinese written in pinyin orthography, everything else kept.

@@ -29,11 +29,6 @@ extern "C" unsigned char __heap_base;
 
 namespace {
 
-bool isStatic(std::uintptr_t at) {
-  const bool onStack = at >= emscripten_stack_get_end() && at < emscripten_stack_get_base();
-  return at < reinterpret_cast<std::uintptr_t>(&__heap_base) && !onStack;
-}
-
 // Each distinct reading list once, as its readings joined by ",", with its number. An
 // open-addressing table finds the number of a list by its first 16 bytes, held in the slot as two
 // words, so that a lookup compares words and follows no pointer (a list of one reading is a few
@@ -54,6 +49,12 @@ class ListNumbers {
     return numberOfText(joined_);
   }
 
+  // Before a conversion: where the stack is, which holds no reading for longer than a call.
+  void startCall() {
+    stackEnd_ = emscripten_stack_get_end();
+    stackBase_ = emscripten_stack_get_base();
+  }
+
   std::size_t size() const { return lists_.size(); }
   const std::string& text(std::size_t number) const { return lists_[number]; }
 
@@ -64,8 +65,8 @@ class ListNumbers {
 
   // The number of a list of one reading found by where its bytes are. The library renders each
   // reading of its dictionary once, into static memory that keeps it for the whole run, so one place
-  // there always holds the same reading. Readings elsewhere (a fallback's, on the heap) go by their
-  // text.
+  // there always holds the same reading. Readings elsewhere (a fallback's, on the heap or the stack)
+  // go by their text.
   struct Place {
     const char* bytes = nullptr;
     std::uint32_t size = 0;
@@ -74,7 +75,8 @@ class ListNumbers {
 
   std::uint32_t numberOfSingle(std::string_view reading) {
     const auto at = reinterpret_cast<std::uintptr_t>(reading.data());
-    if (!isStatic(at)) return numberOfText(reading);
+    const bool onStack = at >= stackEnd_ && at < stackBase_;
+    if (at >= reinterpret_cast<std::uintptr_t>(&__heap_base) || onStack) return numberOfText(reading);
     Place& place = places_[(static_cast<std::uint32_t>(at) * 0x9E3779B1u) >> (32 - kPlaceBits)];
     if (place.bytes != reading.data() || place.size != reading.size()) {
       place = Place{reading.data(), static_cast<std::uint32_t>(reading.size()), numberOfText(reading)};
@@ -139,6 +141,7 @@ class ListNumbers {
   std::vector<std::string> lists_;
   std::vector<Slot> slots_;
   Place places_[1 << kPlaceBits];
+  std::uintptr_t stackEnd_ = 0, stackBase_ = 0;
   std::string joined_;  // reused for each list of several readings
 };
 
@@ -170,6 +173,7 @@ void startBuffer(Buffer& buffer) {
 void startListNumbers(std::size_t size) {
   startBuffer(numbers);
   numbers.reserve(size / 3);
+  listNumbers.startCall();
 }
 
 void publishNumbers() {
@@ -214,6 +218,28 @@ void publishPositions(const std::vector<std::size_t>& positions) {
   startBuffer(numbers);
   numbers.assign(positions.begin(), positions.end());
   publishNumbers();
+}
+
+// The list number of each reading in context by its number, for each style (kNone: not met yet), so
+// that a character's list costs one lookup.
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+std::vector<std::uint32_t> contextListNumbers[10];
+
+// The first readings in context: the module's Args keep the package default fallback, which gives
+// no readings, so each character with an entry has a list of its one reading and nothing else has
+// any (as PinyinInContext gives them). The caller's words have readings of their own, without a
+// number: a call with them goes through ForEachPinyinInContext.
+void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
+  hanscribe::ReadingNumbersInContext(inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
+  std::vector<std::uint32_t>& known = contextListNumbers[style];
+  for (std::uint32_t& n : numbers) {
+    if (n >= known.size()) known.resize(n + 1, kNone);
+    if (known[n] == kNone) {
+      const std::string_view reading = hanscribe::RenderedReadingInContext(argsOf(style, false), n);
+      known[n] = listNumbers.numberOf(std::span<const std::string_view>(&reading, 1));
+    }
+    n = known[n];
+  }
 }
 
 }  // namespace
@@ -262,7 +288,9 @@ void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool contex
                const hanscribe::UserWords* words) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
-  if (context) {
+  if (context && !heteronym && words == nullptr) {
+    numberFirstReadingsInContext(size, style, toneSandhi);
+  } else if (context) {
     hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi, words}, numberList);
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);

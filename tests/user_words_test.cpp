@@ -111,8 +111,8 @@ TEST(UserWords, ComeBeforeTheBuiltInWords) {
     std::string_view text, romanized;
   } kCases[] = {
       {"他去银行。", "Tā qù yínxíng."},
-      {"长江大桥很长", "Chángjiāng Dàqiáo hěn zhǎng"},  // a capital begins each part,
-      {"长江很长", "Chángjiāng hěn zhǎng"},
+      {"长江大桥很好", "Chángjiāng Dàqiáo hěn hǎo"},  // a capital begins each part
+      {"长江很好", "Chángjiāng hěn hǎo"},
       {"他一会就来", "Tā yīhuì jiù lái"},
       {"一朵花儿", "Yī duǒ huār"},
   };

@@ -14,7 +14,10 @@ bool isNumeral(std::int32_t codePoint) {
   return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
 }
 
-ContextReading::ContextReading(std::string_view text) {
+ContextReading::ContextReading(std::string_view text) { reset(text); }
+
+void ContextReading::reset(std::string_view text) {
+  units_.clear();
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);

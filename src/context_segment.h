@@ -28,6 +28,10 @@ class ContextReading {
  public:
   // Decodes the text; nothing is read yet.
   explicit ContextReading(std::string_view text);
+  // No text yet: one to reset before reading, for a caller that reads text after text.
+  ContextReading() = default;
+  // Decodes another text in place of the one before, keeping the buffers.
+  void reset(std::string_view text);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral

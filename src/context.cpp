@@ -90,8 +90,9 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o,
   visitReadings(readInContext(reading, o), a, visit);
 }
 
-void ReadingNumbersInContext(std::string_view s, ContextOptions o, std::vector<std::uint32_t>& readings) {
-  ContextReading reading(s);
+void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
+                             std::vector<std::uint32_t>& readings) {
+  reading.reset(s);
   for (const Unit& u : readInContext(reading, o).units()) {
     if (u.entry >= 0) readings.push_back(u.reading);
   }

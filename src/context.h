@@ -9,6 +9,8 @@
 
 #include <hanscribe/hanscribe.h>
 
+#include "context_segment.h"
+
 namespace hanscribe {
 
 // The readings PinyinInContext gives, one visit per code point with readings, in text order.
@@ -20,9 +22,11 @@ void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVis
 // The first readings in context alone, as numbers (phrase_dict_tables.h numbering): appends the
 // reading of each character of s that has an entry, in text order. With a fallback that gives no
 // readings and without Heteronym, these are PinyinInContext's lists, each of one reading, once
-// rendered by RenderedReadingInContext. o.Words is not read: the caller's words have readings of
-// their own, without a number here (ForEachPinyinInContext reads them).
-void ReadingNumbersInContext(std::string_view s, ContextOptions o, std::vector<std::uint32_t>& readings);
+// rendered by RenderedReadingInContext. `reading` is the caller's, reset for s, so that a caller
+// converting text after text allocates its buffers once. o.Words is not read: the caller's words
+// have readings of their own, without a number here (ForEachPinyinInContext reads them).
+void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
+                             std::vector<std::uint32_t>& readings);
 
 // A reading number of ReadingNumbersInContext rendered in style a.Style. The view stays valid for
 // the whole run: each reading is rendered once per style into static memory.

@@ -269,10 +269,12 @@ TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
 }
 
 TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
-  for (const std::string text : {"银行行长一样不是", "a中\xFF国 x", "东西", ""}) {
+  // One reading for all the texts, each longer or shorter than the one before.
+  ContextReading reading;
+  for (const std::string text : {"银行行长一样不是", "a中\xFF国 x", "东西", "", "行"}) {
     for (const Args& a : {toneArgs(), Args{Tone3, false, "-", nullptr}, Args{FinalsTone2, false, "-", nullptr}}) {
       std::vector<std::uint32_t> readings;
-      ReadingNumbersInContext(text, {.ToneSandhi = true}, readings);
+      ReadingNumbersInContext(reading, text, {.ToneSandhi = true}, readings);
       Lists rendered;
       for (std::uint32_t reading : readings) rendered.push_back({std::string(RenderedReadingInContext(a, reading))});
       EXPECT_EQ(rendered, PinyinInContext(text, a, {.ToneSandhi = true})) << text;

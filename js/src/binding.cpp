@@ -148,12 +148,17 @@ class ListNumbers {
 // The buffers live for the whole run and are reused, so that a call allocates nothing for them once
 // they are large enough. Beyond this many bytes a buffer is given back at the next call.
 constexpr std::size_t kKeptBytes = 1 << 20;
+// The units of a text read in context take up to 16 bytes for each byte of the text: they are kept
+// for the next call only after a text of at most this many bytes.
+constexpr std::size_t kKeptTextBytes = 1 << 16;
 
 std::unique_ptr<char[]> input;
 std::size_t inputSize = 0;
 std::string output;
 std::vector<std::uint32_t> numbers;
 ListNumbers listNumbers;
+// The text read in context, reused from call to call for its buffers.
+hanscribe::ContextReading contextReading;
 
 // Where the results of the last call are, for JavaScript to read in one go.
 struct Results {
@@ -230,7 +235,8 @@ std::vector<std::uint32_t> contextListNumbers[10];
 // any (as PinyinInContext gives them). The caller's words have readings of their own, without a
 // number: a call with them goes through ForEachPinyinInContext.
 void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
-  hanscribe::ReadingNumbersInContext(inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
+  hanscribe::ReadingNumbersInContext(contextReading, inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
+  if (size > kKeptTextBytes) contextReading = hanscribe::ContextReading();
   std::vector<std::uint32_t>& known = contextListNumbers[style];
   for (std::uint32_t& n : numbers) {
     if (n >= known.size()) known.resize(n + 1, kNone);

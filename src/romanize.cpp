@@ -175,11 +175,12 @@ class Writer {
 
   const Mark* lastMark_ = nullptr;
 
-  // A name's dot right after a syllable, waiting for the token after it.
+  // A name's dot right after a syllable, and the whitespace after it, waiting for the next token.
   struct HeldDot {
     const Mark* mark = nullptr;
     std::int32_t cp = 0;
     std::string_view bytes;
+    std::string_view spaces;  // the text's bytes right after the dot
   };
   HeldDot heldDot_;
 };
@@ -246,7 +247,14 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
 }
 
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
-  if (heldDot_.mark != nullptr) keepHeldDot();
+  if (heldDot_.mark != nullptr) {
+    std::string_view& spaces = heldDot_.spaces;
+    if (isWhitespace(cp) && spaces.data() + spaces.size() == bytes.data()) {
+      spaces = {spaces.data(), spaces.size() + bytes.size()};
+      return;
+    }
+    keepHeldDot();
+  }
   if (cp == '\n' || cp == '\r') return lineBreak(bytes);
   if (isWhitespace(cp)) return whitespace(bytes);
   if (cp < 0x80) {
@@ -324,9 +332,9 @@ void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
   if (m.kind == MarkKind::NameDot) {
     // Between the parts of a name, the two parts are words with capitals; elsewhere (Catalan l·l,
     // say, or after a syllable that no other follows) the dot is other text. After a syllable, the
-    // next token tells which.
+    // next token but whitespace tells which.
     if (last_ != Last::Syllable) return plain(cp, bytes);
-    heldDot_ = {&m, cp, bytes};
+    heldDot_ = {&m, cp, bytes, bytes.substr(bytes.size())};
     return;
   }
   const bool repeated = (m.kind == MarkKind::Ellipsis || m.kind == MarkKind::Dash) && last_ == Last::Mark &&
@@ -360,6 +368,7 @@ void Writer::keepHeldDot() {
   const HeldDot dot = std::exchange(heldDot_, {});
   lastSpaceAfter_ = false;  // the dot stays against the syllable before it
   plain(dot.cp, dot.bytes);
+  if (!dot.spaces.empty()) whitespace(dot.spaces);
 }
 
 void Writer::plain(std::int32_t cp, std::string_view bytes) {

@@ -268,6 +268,8 @@ TEST(Romanize, WordsOfSegment) {
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
       {"中国·abc", "Zhōngguó·abc"},
       {"中国·", "Zhōngguó·"},
+      {"卡尔· 马克思", "Kǎ'ěr Mǎkèsī"},
+      {"中国· abc", "Zhōngguó· abc"},
       {"我们去西安。", "Wǒmen qù Xī'ān."},
       {"一块儿走", "Yīkuàir zǒu"},
       {"高高兴兴", "Gāogāo-xìngxìng"},

@@ -165,6 +165,15 @@ Transcriber::Transcriber(const Args& a) : args_(a) {
 }
 
 void Transcriber::Feed(std::string_view piece, std::string& out) {
+  try {
+    feedPiece(piece, out);
+  } catch (...) {
+    pendingSize_ = 0;
+    throw;
+  }
+}
+
+void Transcriber::feedPiece(std::string_view piece, std::string& out) {
   Conversion conversion(args_);
   LineWriter write(out, wroteAny_);
   while (pendingSize_ > 0 && !piece.empty()) {
@@ -182,7 +191,12 @@ void Transcriber::Feed(std::string_view piece, std::string& out) {
 void Transcriber::Finish(std::string& out) {
   Conversion conversion(args_);
   LineWriter write(out, wroteAny_);
-  decodeHeldBytes(pending_, pendingSize_, conversion, write, true);
+  try {
+    decodeHeldBytes(pending_, pendingSize_, conversion, write, true);
+  } catch (...) {
+    pendingSize_ = 0;
+    throw;
+  }
 }
 
 }  // namespace hanscribe

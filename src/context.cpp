@@ -7,6 +7,7 @@
 #include "context_segment.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
+#include "render.h"
 
 namespace hanscribe {
 
@@ -25,7 +26,8 @@ std::string_view renderedContextReading(int style, std::uint32_t reading) {
 // One list per code point with readings, as Pinyin gives them: a character its reading in context
 // (then, with Heteronym, its other readings in dictionary order), any other code point what the
 // conversion's fallback gives.
-std::vector<std::vector<std::string>> readingLists(const std::vector<Unit>& units, const Args& a) {
+std::vector<std::vector<std::string>> readingLists(ContextReading& reading, const Args& a) {
+  const std::vector<Unit>& units = reading.units();
   Conversion conversion(a);
   const int style = conversion.renderedStyle();
   std::vector<std::vector<std::string>> result;
@@ -34,13 +36,19 @@ std::vector<std::vector<std::string>> readingLists(const std::vector<Unit>& unit
     result.emplace_back(readings.begin(), readings.end());
   };
   std::array<std::string_view, dict::kMaxReadingsPerEntry + 1> views;
+  std::string userReading;
   for (const Unit& u : units) {
     if (u.entry < 0) {
       conversion.visitCodePoint(u.codePoint, collect);
       continue;
     }
     std::size_t count = 0;
-    views[count++] = renderedContextReading(style, u.reading);
+    if (u.reading >= kUserReadingBase) {
+      userReading = toFixed(reading.readingText(u.reading), a);
+      views[count++] = userReading;
+    } else {
+      views[count++] = renderedContextReading(style, u.reading);
+    }
     if (a.Heteronym) {
       const auto entry = static_cast<std::uint32_t>(u.entry);
       for (std::uint32_t i = dict::entryReadingBegin[entry]; i < dict::entryReadingBegin[entry + 1]; ++i) {
@@ -55,20 +63,20 @@ std::vector<std::vector<std::string>> readingLists(const std::vector<Unit>& unit
 }  // namespace
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
-  ContextReading reading(s);
+  ContextReading reading(s, o.Words);
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
-  return readingLists(reading.units(), a);
+  return readingLists(reading, a);
 }
 
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {
   ContextReading reading(name);
   reading.read(setSurnameReadings(reading.units()), true);
-  return readingLists(reading.units(), a);
+  return readingLists(reading, a);
 }
 
 std::vector<Word> Segment(std::string_view text, ContextOptions o) {
-  ContextReading reading(text);
+  ContextReading reading(text, o.Words);
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
   const std::vector<Unit>& units = reading.units();
@@ -81,7 +89,7 @@ std::vector<Word> Segment(std::string_view text, ContextOptions o) {
     } else {
       while (j < units.size() && units[j].entry >= 0 && !(units[j].flags & Unit::kWordStart)) ++j;
       for (std::size_t k = i; k < j; ++k) {
-        w.readings.emplace_back(phrase::readingText(units[k].reading));
+        w.readings.emplace_back(reading.readingText(units[k].reading));
         w.capitals.push_back((units[k].flags & Unit::kCapital) != 0);
       }
     }

@@ -47,8 +47,8 @@ std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text) {
 
 // The tone a syllable lends the one before it: a neutral tone lends the tone of the character's
 // first reading (一个 yí ge).
-int followingTone(const Unit& next) {
-  const int tone = toneOf(phrase::readingText(next.reading));
+int followingTone(const ContextReading& reading, const Unit& next) {
+  const int tone = toneOf(reading.readingText(next.reading));
   if (tone != 0) return tone;
   const auto entry = static_cast<std::uint32_t>(next.entry);
   return toneOf(dict::readingText(dict::readingOfEntry[dict::entryReadingBegin[entry]]));
@@ -77,7 +77,7 @@ void ContextReading::applyToneSandhi() {
     const Unit& next = units_[i + 1];
     if (next.entry < 0 || (u.codePoint != kYi && u.codePoint != kBu)) continue;
     if (u.codePoint == kBu) {
-      if (u.reading == bu4 && followingTone(next) == 4) u.reading = bu2;
+      if (u.reading == bu4 && followingTone(*this, next) == 4) u.reading = bu2;
       continue;
     }
     if (u.reading != yi1) continue;
@@ -90,7 +90,7 @@ void ContextReading::applyToneSandhi() {
       u.reading = yi;
       continue;
     }
-    u.reading = followingTone(next) == 4 ? yi2 : yi4;
+    u.reading = followingTone(*this, next) == 4 ? yi2 : yi4;
   }
 }
 

@@ -14,7 +14,8 @@ bool isNumeral(std::int32_t codePoint) {
   return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
 }
 
-ContextReading::ContextReading(std::string_view text) {
+ContextReading::ContextReading(std::string_view text, const UserWords* words)
+    : words_(UserWordsAccess::data(words)) {
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
@@ -32,7 +33,7 @@ void ContextReading::read(std::size_t from, bool name) {
     }
     const std::size_t begin = i;
     while (i < units_.size() && units_[i].entry >= 0) ++i;
-    readRun(begin, i, name);
+    readRunAroundUserWords(begin, i, name);
   }
 }
 

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "phrase_dict_tables.h"
+#include "user_words.h"
+
 namespace hanscribe {
 
 // One code point of the text.
@@ -24,10 +27,14 @@ struct Unit {
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
 bool isNumeral(std::int32_t codePoint);
 
+// A flag of the units of a word of the caller's own (UserWords): the caller gave its reading, which
+// nothing after the cut changes, and which may be one the tables lack (readingText gives it).
+inline constexpr std::uint8_t kUserWordUnit = 8;
+
 class ContextReading {
  public:
-  // Decodes the text; nothing is read yet.
-  explicit ContextReading(std::string_view text);
+  // Decodes the text; nothing is read yet. The caller's words, if any, come before the built-in ones.
+  explicit ContextReading(std::string_view text, const UserWords* words = nullptr);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
@@ -38,8 +45,15 @@ class ContextReading {
 
   std::vector<Unit>& units() { return units_; }
 
+  // The tone-marked text of a unit's reading: the tables' or a user word's own.
+  std::string_view readingText(std::uint16_t reading) const {
+    return reading < kUserReadingBase ? phrase::readingText(reading) : userReadingText(reading);
+  }
+
  private:
+  void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
+  std::string_view userReadingText(std::uint16_t reading) const;
 
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
@@ -48,6 +62,7 @@ class ContextReading {
   std::vector<std::uint64_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
+  const UserWords::Data* words_;
 };
 
 }  // namespace hanscribe

@@ -466,8 +466,9 @@ void appendValidated(std::string& out, std::string_view text) {
 // A word of Segment seen in the units it is cut from, so that Romanize builds no Word.
 struct UnitReadings {
   std::span<const Unit> units;
+  const ContextReading& reading;
   std::size_t size() const { return units.size(); }
-  std::string_view operator[](std::size_t k) const { return phrase::readingText(units[k].reading); }
+  std::string_view operator[](std::size_t k) const { return reading.readingText(units[k].reading); }
 };
 struct UnitCapitals {
   std::span<const Unit> units;
@@ -477,7 +478,7 @@ struct UnitCapitals {
 
 // The words as Segment cuts them: a run of code points without entries, or a word of characters
 // that begins at a unit marked as a word start.
-void writeUnits(std::string_view text, std::span<const Unit> units, Writer& writer) {
+void writeUnits(std::string_view text, const ContextReading& reading, std::span<const Unit> units, Writer& writer) {
   for (std::size_t i = 0; i < units.size();) {
     std::size_t j = i + 1;
     const bool hasEntry = units[i].entry >= 0;
@@ -489,7 +490,7 @@ void writeUnits(std::string_view text, std::span<const Unit> units, Writer& writ
     const std::size_t end = j < units.size() ? units[j].begin : text.size();
     const std::string_view wordText = text.substr(units[i].begin, end - units[i].begin);
     const std::span<const Unit> word = hasEntry ? units.subspan(i, j - i) : std::span<const Unit>();
-    writer.word(wordText, UnitReadings{word}, UnitCapitals{word});
+    writer.word(wordText, UnitReadings{word, reading}, UnitCapitals{word});
     i = j;
   }
 }
@@ -507,7 +508,7 @@ void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::
 }
 
 std::string Romanize(std::string_view text, RomanizeOptions o) {
-  ContextReading reading(text);
+  ContextReading reading(text, o.Words);
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
   std::string out;
@@ -520,7 +521,7 @@ std::string Romanize(std::string_view text, RomanizeOptions o) {
   // Pinyin takes a little more room than the characters it stands for.
   out.reserve(text.size() + text.size() / 2 + 16);
   Writer writer(o, out);
-  writeUnits(text, units, writer);
+  writeUnits(text, reading, units, writer);
   writer.finish();
   return out;
 }

@@ -120,6 +120,37 @@ void capitalizeAt(std::string& out, std::size_t at) {
   out[at + d.width - 1] = static_cast<char>(0x80 | (c & 0x3F));
 }
 
+std::optional<ToneMarkedLetter> toneMarkedLetter(std::int32_t cp) {
+  const MarkedLetter* letter = findByCodePoint(kMarkedLetters, cp, &MarkedLetter::codePoint);
+  if (letter == nullptr) return std::nullopt;
+  return ToneMarkedLetter{letter->plain, letter->tone - '0'};
+}
+
+void appendMarkedLetter(std::string& out, std::string_view plain, int tone) {
+  const char digit = static_cast<char>('0' + tone);
+  for (const MarkedLetter& letter : kMarkedLetters) {
+    if (letter.plain == plain && letter.tone == digit) {
+      utf8::append(out, letter.codePoint);
+      return;
+    }
+  }
+  out += plain;
+  for (const MarkedLetter& letter : kMarkedLetters) {
+    if (letter.plain.empty() && letter.tone == digit) {
+      utf8::append(out, letter.codePoint);
+      return;
+    }
+  }
+}
+
+std::int32_t smallLetterOf(std::int32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
+  for (const CapitalPair& pair : kCapitals) {
+    if (pair.capital == cp) return pair.small;
+  }
+  return cp;
+}
+
 bool beginsWithAOE(std::string_view reading) {
   if (reading.empty()) return false;
   const char first = reading[0];

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <hanscribe/pinyin_dict.h>
+#include <hanscribe/search.h>
+#include <hanscribe/user_words.h>
 #include <hanscribe/version.h>
 
 namespace hanscribe {
@@ -108,6 +110,8 @@ class Transcriber {
 
 struct ContextOptions {
   bool ToneSandhi = false;  // 一 and 不 with the tone they are spoken with
+  // The caller's own words, before the built-in ones; not copied, so it must outlive the call.
+  const UserWords* Words = nullptr;
 };
 
 // Like Pinyin (one list per code point that has readings, in text order, in a.Style), but each
@@ -137,10 +141,37 @@ struct RomanizeOptions {
   ToneForm Tones = ToneForm::Marks;
   bool Capitalize = true;   // sentence starts and proper nouns
   bool ToneSandhi = false;  // as in ContextOptions
+  const UserWords* Words = nullptr;  // as in ContextOptions; a user word is written as one word
 };
 
 // The text with its Chinese written in pinyin, everything else kept.
 std::string Romanize(std::string_view text, RomanizeOptions o = {});
+
+// Pinyin written in one tone form rewritten in another, syllable by syllable: tone marks (zhōng),
+// digits after the syllable (zhong1, 5 or 0 for the neutral tone, erhua as zhi1r or zhir1) or none.
+// A run of letters and digits is rewritten only if it reads wholly as syllables of Mandarin and at
+// least one of them carries a tone; anything else (English, numbers, "mp3", pinyin without tones)
+// is kept as it is. Inside a run, digits end syllables; a tone mark must stand where its syllable
+// carries it; a syllable that begins with a, o or e follows another only after a digit, as pinyin
+// writes an apostrophe before it (so fāngàn is fān gàn, and xīān is no pinyin); else the longest
+// syllable is read first (xian is xian, not xi an). Written out, such a syllable takes its
+// apostrophe (xi1an1 → xī'ān, xi'an), except in Digits after a digit. Capitals are kept; ü is
+// written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1).
+std::string ConvertTones(std::string_view pinyin, ToneForm to);
+
+// ---- Ruby annotation ----
+
+struct RubyOptions {
+  ToneForm Tones = ToneForm::Marks;
+  bool ToneSandhi = false;           // as in ContextOptions
+  const UserWords* Words = nullptr;  // as in ContextOptions
+};
+
+// The text as an HTML fragment with each Chinese character in a ruby element, its reading in context
+// above it: <ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>. All other text is HTML-escaped
+// (& < > " '), each line break (\n, \r\n or \r) is written <br> and a newline, and invalid UTF-8 and
+// NUL become U+FFFD.
+std::string Ruby(std::string_view text, RubyOptions o = {});
 
 }  // namespace hanscribe
 

@@ -1,0 +1,123 @@
+// Pinyin search: what a query spells in one text, the same answers from MatchIndex over many, and a
+// long query against a long text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <hanscribe/search.h>
+
+namespace hanscribe {
+namespace {
+
+using Positions = std::vector<std::size_t>;
+
+constexpr MatchOptions kDefault{};
+constexpr MatchOptions kWhole{false, false};
+constexpr MatchOptions kContinuous{true, true};
+
+struct Case {
+  std::string_view what;
+  std::string_view text, query;
+  MatchOptions options;
+  Positions positions;
+};
+
+const Case kCases[] = {
+    // The parts of a query: whole readings, their beginnings, their first letters.
+    {"first letters", "北京", "bj", kDefault, {0, 1}},
+    {"beginnings", "北京", "beij", kDefault, {0, 1}},
+    {"whole readings", "北京", "beijing", kDefault, {0, 1}},
+    {"without Initials, only whole readings", "北京", "bj", kWhole, {}},
+    {"without Initials, whole readings match", "北京", "beijing", kWhole, {0, 1}},
+    {"case ignored", "北京", "BeiJing", kDefault, {0, 1}},
+    {"separators end parts", "北京", "bei jing", kDefault, {0, 1}},
+    {"a part does not go across a separator", "北京", "be ijing", kDefault, {}},
+    {"the cut that spells the text", "西安", "xian", kDefault, {0, 1}},
+    {"the cut that spells the text, one character", "先", "xian", kDefault, {0}},
+    {"an apostrophe", "西安", "xi'an", kDefault, {0, 1}},
+    {"every reading of a polyphone", "重庆", "cq", kDefault, {0, 1}},
+    {"every reading of a polyphone, the other", "重庆", "zq", kDefault, {0, 1}},
+    // Tones only where the query gives them.
+    {"a tone digit", "中", "zhong1", kDefault, {0}},
+    {"a tone digit that differs", "种", "zhong1", kDefault, {}},
+    {"the tone of the other reading", "种", "zhong4", kDefault, {0}},
+    {"a tone digit asks for the whole reading", "中", "zh1", kDefault, {}},
+    {"the neutral tone as 5", "的", "de5", kDefault, {0}},
+    // ü.
+    {"ü as v", "女儿", "nver", kDefault, {0, 1}},
+    {"ü as ü", "女儿", "nüer", kDefault, {0, 1}},
+    {"ü as u before e", "略", "lue", kDefault, {0}},
+    {"u as v after q", "去", "qv", kDefault, {0}},
+    {"u is not ü where nu is a syllable", "女", "nu", kDefault, {}},
+    // Where in the text.
+    {"anywhere in the text", "我住在北京市", "bj", kDefault, {3, 4}},
+    {"other text is skipped, positions count code points", "abc，北京", "bj", kDefault, {4, 5}},
+    {"the earliest start", "南京北京", "j", kDefault, {1}},
+    {"characters between", "北方的京城", "bj", kDefault, {0, 3}},
+    {"Continuous: next to each other", "北方的京城北京", "bj", kContinuous, {5, 6}},
+    {"Continuous: not across other text", "北 京", "bj", kContinuous, {}},
+    {"the earliest next character", "北京大学京", "bjdx", kDefault, {0, 1, 2, 3}},
+    {"ends as soon as it can", "西安", "x", kDefault, {0}},
+    // Nothing to match.
+    {"an empty query", "北京", "", kDefault, {}},
+    {"a query without letters", "北京", "12 '", kDefault, {}},
+    {"a text without characters", "beijing", "bj", kDefault, {}},
+    {"the query longer than the text", "北京", "bjdx", kDefault, {}},
+};
+
+TEST(Match, FindsWhatTheQuerySpells) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Match(c.text, c.query, c.options), c.positions);
+  }
+}
+
+// The index answers each query with the entries that Match matches.
+TEST(MatchIndex, FindsTheEntriesMatchWould) {
+  std::vector<std::string> entries;
+  for (const Case& c : kCases) entries.emplace_back(c.text);
+  entries.emplace_back("");
+  const MatchIndex index(entries);
+  ASSERT_EQ(index.size(), entries.size());
+  for (const Case& c : kCases) {
+    for (MatchOptions o : {kDefault, kWhole, kContinuous, MatchOptions{false, true}}) {
+      SCOPED_TRACE(std::string(c.query) + (o.Initials ? "" : " without Initials") + (o.Continuous ? " continuous" : ""));
+      Positions expected;
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (!Match(entries[k], c.query, o).empty()) expected.push_back(k);
+      }
+      EXPECT_EQ(index.Find(c.query, o), expected);
+    }
+  }
+}
+
+TEST(MatchIndex, ViewsAndStrings) {
+  const std::vector<std::string_view> views{"上海", "北京", "南京"};
+  const MatchIndex index(views);
+  EXPECT_EQ(index.Find("j"), (Positions{1, 2}));
+  EXPECT_EQ(index.Find("nj", kContinuous), (Positions{2}));
+  EXPECT_EQ(index.Find(""), Positions{});
+}
+
+// A query of 100 letters against 10,000 characters: every character starts a part that could go
+// on, and only the last ones let the query end.
+TEST(Match, LongQueryAgainstLongText) {
+  std::string text;
+  for (int i = 0; i < 9999; ++i) text += "的";
+  text += "中";
+  std::string query(99, 'd');
+  query += 'z';
+  Positions expected;
+  for (std::size_t p = 9900; p < 10000; ++p) expected.push_back(p);
+  EXPECT_EQ(Match(text, query, kContinuous), expected);
+  const Positions loose = Match(text, query);
+  ASSERT_EQ(loose.size(), 100u);
+  EXPECT_EQ(loose.front(), 0u);
+  EXPECT_EQ(loose.back(), 9999u);
+  EXPECT_EQ(Match(text, std::string(100, 'x')), Positions{});
+}
+
+}  // namespace
+}  // namespace hanscribe

@@ -1,0 +1,154 @@
+// The user's own words: the entries they take and refuse, and the conversions in context that give
+// them their place before the built-in words.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <hanscribe/hanscribe.h>
+
+namespace hanscribe {
+namespace {
+
+std::string errorOf(std::string_view word, std::string_view readings) {
+  try {
+    UserWords words;
+    words.Add(word, readings);
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(UserWords, RefusesBadEntriesWithTheirReason) {
+  const struct {
+    std::string_view word, readings, error;
+  } kCases[] = {
+      {"重庆", "chong2", "user word \"重庆\": 2 characters, 1 reading"},
+      {"重", "zhong4 qing4", "user word \"重\": 1 character, 2 readings"},
+      {"重庆", "chong2 qqq4", "user word \"重庆\": \"qqq4\" is not a pinyin syllable"},
+      {"重庆", "chóng2 qìng", "user word \"重庆\": \"chóng2\" is not a pinyin syllable"},  // mark and digit
+      {"重庆", "chong7 qing", "user word \"重庆\": \"chong7\" is not a pinyin syllable"},
+      {"重庆", "chǒ́ng qìng", "user word \"重庆\": \"chǒ́ng\" is not a pinyin syllable"},  // two marks
+      {"重庆", "r qing4", "user word \"重庆\": \"r\" is not a pinyin syllable"},
+      {"abc", "a b c", "user word \"abc\": no Chinese characters"},
+      {"T恤", "T xu4", "user word \"T恤\": \"T\" is not a Chinese character"},
+      {"", "", "user word \"\": empty"},
+      {"重\xFF", "zhong4 qing4", "user word: not valid UTF-8"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(errorOf(c.word, c.readings), c.error);
+  }
+}
+
+TEST(UserWords, TakesEveryWayOfWritingAReading) {
+  const struct {
+    std::string_view readings, segmented;
+  } kCases[] = {
+      {"chóng qìng", "chóng qìng"},
+      {"chong2 qing4", "chóng qìng"},
+      {"CHONG2   qing4", "chóng qìng"},       // capitals and any spaces
+      {"chong qing5", "chong qing"},           // the neutral tone
+      {"chong2r qing4", "chóngr qìng"},        // erhua
+      {"chóngr qing4r", "chóngr qìngr"},
+      {"lv4 nü3", "lǜ nǚ"},                   // ü as v or ü
+      {"ê2 m̄", "ế m̄"},                       // readings the dictionary writes with combining marks
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.readings);
+    UserWords words;
+    words.Add("重庆", c.readings);
+    const std::vector<Word> cut = Segment("重庆", {false, &words});
+    ASSERT_EQ(cut.size(), 1u);
+    std::string joined;
+    for (const std::string& r : cut[0].readings) joined += (joined.empty() ? "" : " ") + r;
+    EXPECT_EQ(joined, c.segmented);
+  }
+}
+
+TEST(UserWords, FromTextNamesTheBadLine) {
+  const UserWords words = UserWords::FromText("# places\n\n重庆\tChóng qìng\r\n长江大桥\tcháng jiāng dà qiáo\n");
+  EXPECT_EQ(words.size(), 2u);
+  const struct {
+    std::string_view text, error;
+  } kCases[] = {
+      {"重庆\tchong2 qing4\n北京 bei3 jing1\n", "line 2: no tab between the word and its readings"},
+      {"# a\n\n重庆\tchong2 qing4\n北京\tbei3 jingg1\n", "line 4: user word \"北京\": \"jingg1\" is not a pinyin syllable"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      UserWords::FromText(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string_view(e.what()), c.error);
+    }
+  }
+}
+
+TEST(UserWords, AddingAgainReplacesTheReadings) {
+  UserWords words;
+  words.Add("银行", "yin2 xing2");
+  words.Add("银行", "yín háng");
+  EXPECT_EQ(words.size(), 1u);
+  EXPECT_EQ(Romanize("银行", {ToneForm::Marks, true, false, &words}), "Yínháng");
+}
+
+// In the conversions in context, a user word always wins where it matches, the longest first.
+TEST(UserWords, ComeBeforeTheBuiltInWords) {
+  UserWords words = UserWords::FromText(
+      "银行\tyin2 xing2\n"          // against a word of the table
+      "长江\tCháng jiāng\n"
+      "长江大桥\tCháng jiāng Dà qiáo\n"  // the longer of two user words
+      "大桥很\tda4 qiao2 hen3\n"       // overlaps the one before: the leftmost wins
+      "一会\tyi1 hui4\n"
+      "花儿\thuā er\n");
+  const RomanizeOptions withWords{ToneForm::Marks, true, false, &words};
+  const struct {
+    std::string_view text, romanized;
+  } kCases[] = {
+      {"他去银行。", "Tā qù yínxíng."},
+      {"长江大桥很好", "Chángjiāng Dàqiáo hěn hǎo"},  // a capital begins each part
+      {"长江很好", "Chángjiāng hěn hǎo"},
+      {"他一会就来", "Tā yīhuì jiù lái"},
+      {"一朵花儿", "Yī duǒ huār"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text, withWords), c.romanized);
+  }
+  EXPECT_EQ(Romanize("他去银行。"), "Tā qù yínháng.");
+
+  Args a = NewArgs();
+  a.Style = Tone3;
+  const std::vector<std::vector<std::string>> expected{{"yin2"}, {"xing2"}, {"de"}, {"huar1"}};
+  UserWords erhua;
+  erhua.Add("银行", "yin2 xing2");
+  erhua.Add("花", "huar1");  // a reading no table has
+  EXPECT_EQ(PinyinInContext("银行的花", a, {false, &erhua}), expected);
+  EXPECT_EQ(Romanize("花", {ToneForm::Digits, true, false, &erhua}), "Huar1");
+}
+
+TEST(UserWords, ToneSandhiStillApplies) {
+  UserWords words;
+  words.Add("一样", "yī yàng");
+  EXPECT_EQ(Romanize("一样", {ToneForm::Marks, false, true, &words}), "yíyàng");
+}
+
+TEST(UserWords, SharedAcrossThreads) {
+  UserWords words;
+  words.Add("银行", "yin2 xing2");
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(8);
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] { results[t] = Romanize("银行银行", {ToneForm::Marks, false, false, &words}); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::string& r : results) EXPECT_EQ(r, "yínxíng yínxíng");
+}
+
+}  // namespace
+}  // namespace hanscribe

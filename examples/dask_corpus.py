@@ -5,10 +5,11 @@ pinyin readings, into a file of the same name in the output folder, line for lin
     python3 examples/dask_corpus.py -o OUT corpus/*.txt                 a local cluster of worker processes
     python3 examples/dask_corpus.py -o OUT --scheduler tcp://HOST:8786 corpus/*.txt
 
-The files are read with dask.bag.read_text, one partition for each file, so each file is converted
-by one worker and written by it. On a cluster of several machines the output folder must be
-reachable from every worker under the same path (a shared file system); the inputs may also be URLs
-that Dask reads, such as s3://... with s3fs installed.
+Each file is one task: the worker that runs it reads the file a line at a time, converts it and
+writes the result itself, and sends back only the number of lines, so no text travels between the
+workers and the speed grows with their number. On a cluster of several machines the output folder
+must be reachable from every worker under the same path (a shared file system); the inputs may also
+be URLs that fsspec opens, such as s3://... with s3fs installed.
 """
 
 import argparse
@@ -17,7 +18,7 @@ import os
 import sys
 
 import dask
-import dask.bag
+import fsspec
 from dask.distributed import Client, LocalCluster
 
 import hanscribe
@@ -39,21 +40,27 @@ def line_converter(options):
     return functools.partial(romanized_line, tones=options.tones)
 
 
-def write_lines(lines, path):
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        out.writelines(line + "\n" for line in lines)
+def convert_file(source, destination, convert):
+    """Converts the file source line by line into destination; returns the number of lines. A line
+    ends at "\n" only: a "\r" before it stays in the line."""
+    with fsspec.open(source, "rb") as lines, open(destination, "w", encoding="utf-8", newline="\n") as out:
+        count = 0
+        for line in lines:
+            out.write(convert(line.decode("utf-8", "replace")) + "\n")
+            count += 1
+    return count
 
 
 def convert_corpus(inputs, output_folder, convert):
-    """Converts the files inputs, line by line, into output_folder/<name of the input>."""
+    """Converts the files inputs, line by line, into output_folder/<name of the input>; returns the
+    number of lines of each."""
     outputs = [os.path.join(output_folder, os.path.basename(path)) for path in inputs]
     if len(set(outputs)) != len(outputs):
         raise SystemExit("dask_corpus.py: two input files have the same name; give files of different names")
     os.makedirs(output_folder, exist_ok=True)
-    lines = dask.bag.read_text(inputs, encoding="utf-8", errors="replace", linedelimiter="\n", blocksize=None)
-    # One partition for each input file, in the order given, empty files included.
-    results = lines.map(convert).to_delayed()
-    dask.compute(*[dask.delayed(write_lines)(part, path) for part, path in zip(results, outputs)])
+    tasks = [dask.delayed(convert_file, pure=False)(source, destination, convert)
+             for source, destination in zip(inputs, outputs)]
+    return list(dask.compute(*tasks))
 
 
 def parse_arguments(argv):

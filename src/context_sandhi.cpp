@@ -1,6 +1,7 @@
 // The tone changes of 一 and 不 before the syllable that follows them.
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "context_segment.h"
 #include "phrase_dict_tables.h"
@@ -53,10 +54,18 @@ int followingTone(const ContextReading& reading, const Unit& next) {
   return toneOf(dict::readingText(dict::readingOfEntry[dict::entryReadingBegin[entry]]));
 }
 
+// 一 as the day of a date, before the unit at `next`: 一号 (a number or a day, never one of
+// something) and, after a month, 一日 (三月一日; 一日 alone is one day, yí rì).
+bool isDayOfMonth(const std::vector<Unit>& units, std::size_t next) {
+  const std::int32_t day = units[next].codePoint;
+  if (day == U'号' || day == U'號') return true;
+  return day == U'日' && next >= 2 && units[next - 2].codePoint == U'月';
+}
+
 }  // namespace
 
-// 一 keeps yī where it counts or orders (第一, 一月, 十一) and at the end of a word or of the text
-// (统一, 万一), and is neutral between a verb and its repetition (看一看); 不 and 一 change only
+// 一 keeps yī where it counts or orders (第一, 一月, 十一), in a date (三月一日, 一号) and at the end
+// of a word or of the text (统一, 万一), and is neutral between a verb and its repetition (看一看); 不 and 一 change only
 // where they have their first tone and fourth tone, so that a word's neutral tone (对不起 duìbuqǐ)
 // stays.
 void ContextReading::applyToneSandhi() {
@@ -76,7 +85,7 @@ void ContextReading::applyToneSandhi() {
     const bool counts = isNumeral(next.codePoint) || next.codePoint == U'月' ||
                         (i > 0 && units_[i - 1].entry >= 0 &&
                          (isNumeral(units_[i - 1].codePoint) || units_[i - 1].codePoint == U'第'));
-    if (endsItsWord || counts) continue;
+    if (endsItsWord || counts || isDayOfMonth(units_, i + 1)) continue;
     if (i > 0 && units_[i - 1].codePoint == next.codePoint && yi != 0) {
       u.reading = yi;
       continue;

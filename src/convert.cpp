@@ -164,7 +164,34 @@ Transcriber::Transcriber(const Args& a) : args_(a) {
   if (!args_.Fallback) args_.Fallback = Fallback;
 }
 
+namespace {
+
+// Drops the bytes held back unless the conversion that reads them got to its end: a fallback that
+// throws leaves nothing half decoded. A guard rather than a catch, for builds without exceptions.
+class DropHeldUnlessDone {
+ public:
+  explicit DropHeldUnlessDone(std::size_t& heldSize) : heldSize_(heldSize) {}
+  DropHeldUnlessDone(const DropHeldUnlessDone&) = delete;
+  DropHeldUnlessDone& operator=(const DropHeldUnlessDone&) = delete;
+  ~DropHeldUnlessDone() {
+    if (!done_) heldSize_ = 0;
+  }
+  void done() { done_ = true; }
+
+ private:
+  std::size_t& heldSize_;
+  bool done_ = false;
+};
+
+}  // namespace
+
 void Transcriber::Feed(std::string_view piece, std::string& out) {
+  DropHeldUnlessDone guard(pendingSize_);
+  feedPiece(piece, out);
+  guard.done();
+}
+
+void Transcriber::feedPiece(std::string_view piece, std::string& out) {
   Conversion conversion(args_);
   LineWriter write(out, wroteAny_);
   while (pendingSize_ > 0 && !piece.empty()) {
@@ -182,7 +209,9 @@ void Transcriber::Feed(std::string_view piece, std::string& out) {
 void Transcriber::Finish(std::string& out) {
   Conversion conversion(args_);
   LineWriter write(out, wroteAny_);
+  DropHeldUnlessDone guard(pendingSize_);
   decodeHeldBytes(pending_, pendingSize_, conversion, write, true);
+  guard.done();
 }
 
 }  // namespace hanscribe

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "context_segment.h"
 #include "phrase_dict_tables.h"
@@ -135,6 +136,8 @@ class Writer {
   Join joinAfterSyllable(const Syllable& s) const;
   void appendErhua(std::int32_t cp);
   void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
+  void joinNameParts();
+  void keepHeldDot();
   void plain(std::int32_t cp, std::string_view bytes);
   void endPlain();
   void whitespace(std::string_view bytes);
@@ -171,6 +174,15 @@ class Writer {
   std::size_t writtenWordAt_ = 0;  // where the written word it ends begins
 
   const Mark* lastMark_ = nullptr;
+
+  // A name's dot right after a syllable, and the whitespace after it, waiting for the next token.
+  struct HeldDot {
+    const Mark* mark = nullptr;
+    std::int32_t cp = 0;
+    std::string_view bytes;
+    std::string_view spaces;  // the text's bytes right after the dot
+  };
+  HeldDot heldDot_;
 };
 
 template <class Readings, class Capitals>
@@ -235,6 +247,14 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
 }
 
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
+  if (heldDot_.mark != nullptr) {
+    std::string_view& spaces = heldDot_.spaces;
+    if (isWhitespace(cp) && spaces.data() + spaces.size() == bytes.data()) {
+      spaces = {spaces.data(), spaces.size() + bytes.size()};
+      return;
+    }
+    keepHeldDot();
+  }
   if (cp == '\n' || cp == '\r') return lineBreak(bytes);
   if (isWhitespace(cp)) return whitespace(bytes);
   if (cp < 0x80) {
@@ -254,6 +274,7 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
 }
 
 void Writer::syllable(const Syllable& s) {
+  if (heldDot_.mark != nullptr) joinNameParts();
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
@@ -310,13 +331,11 @@ void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
   endPlain();
   if (m.kind == MarkKind::NameDot) {
     // Between the parts of a name, the two parts are words with capitals; elsewhere (Catalan l·l,
-    // say) the dot is other text.
+    // say, or after a syllable that no other follows) the dot is other text. After a syllable, the
+    // next token but whitespace tells which.
     if (last_ != Last::Syllable) return plain(cp, bytes);
-    settleGap(true, false);
-    if (o_.Capitalize) capitalizeAt(out_, writtenWordAt_);
-    sentenceStart_ = true;
-    lastMark_ = &m;
-    return setLast(Last::Mark, true);
+    heldDot_ = {&m, cp, bytes, bytes.substr(bytes.size())};
+    return;
   }
   const bool repeated = (m.kind == MarkKind::Ellipsis || m.kind == MarkKind::Dash) && last_ == Last::Mark &&
                         !pending_ && lastMark_ != nullptr && lastMark_->ascii == m.ascii;
@@ -334,6 +353,22 @@ void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
   out_ += m.ascii;
   lastMark_ = &m;
   setLast(Last::Mark, !opening && m.kind != MarkKind::Dash);
+}
+
+void Writer::joinNameParts() {
+  const HeldDot dot = std::exchange(heldDot_, {});
+  settleGap(true, false);
+  if (o_.Capitalize) capitalizeAt(out_, writtenWordAt_);
+  sentenceStart_ = true;
+  lastMark_ = dot.mark;
+  setLast(Last::Mark, true);
+}
+
+void Writer::keepHeldDot() {
+  const HeldDot dot = std::exchange(heldDot_, {});
+  lastSpaceAfter_ = false;  // the dot stays against the syllable before it
+  plain(dot.cp, dot.bytes);
+  if (!dot.spaces.empty()) whitespace(dot.spaces);
 }
 
 void Writer::plain(std::int32_t cp, std::string_view bytes) {
@@ -384,6 +419,7 @@ void Writer::lineBreak(std::string_view bytes) {
 }
 
 void Writer::finish() {
+  if (heldDot_.mark != nullptr) keepHeldDot();
   endPlain();
   if (pending_ && last_ != Last::Plain) out_.resize(pendingAt_);
   pending_ = false;

@@ -13,6 +13,12 @@ namespace hanscribe {
 namespace {
 
 TEST(HeldOutWords, MostAreReadRightAsAWhole) {
+  // Without CC-CEDICT the build wrote why in place of the words (cmake/generated.cmake).
+  if (std::ifstream note(HANSCRIBE_SKIP_NOTE); note) {
+    std::string reason;
+    std::getline(note, reason);
+    GTEST_SKIP() << reason;
+  }
   std::ifstream in(HANSCRIBE_HELD_OUT_WORDS);
   ASSERT_TRUE(in) << HANSCRIBE_HELD_OUT_WORDS;
   const Args a{Tone, false, "-", nullptr};

@@ -157,6 +157,9 @@ TEST(PinyinInContext, ChangesTheTonesOf1And4OnlyWhenAsked) {
       {"十一", "shí yī"},    {"统一", "tǒng yī"},   {"一一", "yī yī"},    {"一", "yī"},
       {"一。", "yī"},        {"不是", "bú shì"},    {"不好", "bù hǎo"},   {"不来", "bù lái"},
       {"不去", "bú qù"},     {"对不起", "duì bu qǐ"}, {"不", "bù"},
+      // Dates: the day after a month, and 一号 alone.
+      {"十一月一日", "shí yī yuè yī rì"}, {"三月一日", "sān yuè yī rì"}, {"五月一号", "wǔ yuè yī hào"},
+      {"一号", "yī hào"},    {"一日", "yí rì"},
   };
   for (const auto& [text, readings] : cases) {
     EXPECT_EQ(inContext(text, {.ToneSandhi = true}), readings) << text;

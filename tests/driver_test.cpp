@@ -1,6 +1,7 @@
 // Pinyin, SinglePinyin, NewArgs and the package defaults.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,59 @@ TEST(Transcriber, HeldBytesDecodeAsTheTextsEndWithAFallback) {
   EXPECT_EQ(out, "");
   t.Finish(out);
   EXPECT_EQ(out, "65533 65533 ");
+}
+
+// A fallback that throws for one code point, and gives the number of any other.
+struct ThrowingFallback {
+  std::int32_t throwsFor = 0x1F600;  // 😀
+  Args args() {
+    Args a = argsWith(Tone, false);
+    a.Fallback = [this](std::int32_t r, Args) {
+      if (r == throwsFor) throw std::runtime_error("no reading");
+      return List{std::to_string(r)};
+    };
+    return a;
+  }
+};
+
+// The code point whose fallback threw and the rest of its piece are dropped, the held bytes too, and
+// the next Feed starts afresh: nothing written twice, no byte decoded with the dropped ones.
+TEST(Transcriber, StartsAfreshAfterTheFallbackThrows) {
+  struct Case {
+    std::vector<std::string> pieces;  // the last one's fallback throws
+    std::string written;              // by then
+  };
+  const Case cases[] = {
+      {{"\xF0\x9F\x98", "\x80"}, ""},                  // while decoding held bytes
+      {{"a中\xF0\x9F\x98\x80" "b\xE4"}, "97 zhōng "},   // in the piece, which ends in a cut sequence
+      {{"中\xF0\x9F", "\x98\x80\xE4\xB8"}, "zhōng "},  // held bytes, then more of the piece
+  };
+  for (const Case& c : cases) {
+    ThrowingFallback fallback;
+    Transcriber t(fallback.args());
+    std::string out;
+    for (std::size_t i = 0; i + 1 < c.pieces.size(); ++i) t.Feed(c.pieces[i], out);
+    EXPECT_THROW(t.Feed(c.pieces.back(), out), std::runtime_error);
+    EXPECT_EQ(out, c.written);
+    fallback.throwsFor = -1;
+    out.clear();
+    t.Feed("\xF0", out);
+    t.Feed("\x9F\x98\x80\xAD", out);
+    t.Finish(out);
+    EXPECT_EQ(out, "128512 65533 ") << c.written;
+  }
+}
+
+TEST(Transcriber, HoldsNothingAfterTheFallbackThrowsInFinish) {
+  ThrowingFallback fallback{0xFFFD};
+  Transcriber t(fallback.args());
+  std::string out;
+  t.Feed("\xF0\x9F", out);
+  EXPECT_THROW(t.Finish(out), std::runtime_error);
+  fallback.throwsFor = -1;
+  t.Finish(out);
+  t.Feed("中", out);
+  EXPECT_EQ(out, "zhōng ");
 }
 
 TEST(Transcriber, WritesNothingForTextWithoutReadings) {

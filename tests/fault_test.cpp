@@ -128,7 +128,7 @@ bool LongTests() {
 // Each block ends in a line end, so it decodes on its own and the stream's line is the block's line
 // repeated.
 TEST(FaultLong, GibibyteStreamInBoundedMemory) {
-  if (!LongTests()) GTEST_SKIP() << "set HANSCRIBE_LONG_TESTS=1 to run";
+  if (!LongTests()) GTEST_SKIP() << "a stream of 1 GiB takes a while: set HANSCRIBE_LONG_TESTS=1 to run it";
   constexpr std::size_t kBlocks = 1024;
   const std::string block = MixedText(1 << 20, 3) + "\n";
   std::string blockLine = OneShotLine(block, false, hanscribe::Tone);

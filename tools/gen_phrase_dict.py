@@ -504,4 +504,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    generated.run(main)

@@ -80,6 +80,11 @@ void ForEachPinyin(std::string_view s, const Args& a, const ReadingsVisitor& vis
 // Converts a text that arrives in pieces into the line the command-line tool prints: the readings of
 // each code point joined by ",", each list followed by " ". The pieces are one text: a UTF-8 sequence
 // cut between two pieces decodes as one character.
+//
+// When the fallback throws, Feed and Finish pass the exception on: out has the readings of the code
+// points before the one whose fallback threw, and that code point, the rest of its piece and any
+// bytes held are dropped. The Transcriber then holds nothing, so the next Feed starts afresh, as at
+// the start of a text.
 class Transcriber {
  public:
   explicit Transcriber(const Args& a);
@@ -93,6 +98,8 @@ class Transcriber {
   bool WroteAny() const { return wroteAny_; }
 
  private:
+  void feedPiece(std::string_view piece, std::string& out);
+
   Args args_;
   bool wroteAny_ = false;
   char pending_[4] = {};

@@ -119,3 +119,78 @@ def test_a_reader_that_goes_away():
             pass
         assert process.wait(timeout=60) == 0
         assert process.stderr.read() == b""
+
+
+# A line longer than the command converts at once is converted in parts, cut where the parts give
+# what the whole line gives: lines of every kind of text, joined into one, cut points and all.
+def long_line(texts, line_end=""):
+    return line_end.join(texts) * (600_000 // len("".join(texts).encode("utf-8")) + 1)
+
+
+@pytest.mark.parametrize("arguments, line_end, convert", [
+    ([], "", lambda text: " ".join(r[0] for r in hanscribe.pinyin(text))),
+    (["-c", "--tone-sandhi"], "", lambda text: " ".join(r[0] for r in hanscribe.pinyin(text, context=True,
+                                                                                         tone_sandhi=True))),
+    (["-r"], "", hanscribe.romanize),
+    (["-r", "--tones", "digits"], "\r", lambda text: hanscribe.romanize(text, tones="digits")),
+])
+def test_a_long_line_converts_in_parts_as_a_whole(texts, arguments, line_end, convert):
+    line = long_line(texts, line_end)
+    assert output_lines(*arguments, input=line) == [convert(line), ""]
+
+
+def peak_memory_mb(arguments, stdin):
+    """The peak resident memory of the command, in megabytes."""
+    process = subprocess.Popen([sys.executable, "-m", "hanscribe", *arguments], stdin=stdin,
+                               stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    assert process.returncode == 0
+    return usage.ru_maxrss / 1024
+
+
+@pytest.mark.parametrize("arguments, unit", [
+    ([], "中华人民共和国成立于一九四九年。"),
+    (["-c"], "中华人民共和国成立于一九四九年。"),
+    (["-c"], "中华人民共和国"),  # no cut point: cut between two characters all the same
+    (["-r"], "他说：“我们明天去北京。”\r"),
+])
+def test_a_line_without_end_converts_in_bounded_memory(tmp_path, arguments, unit):
+    # 16 MB in one line: converted whole, the line alone takes hundreds of megabytes.
+    path = tmp_path / "line.txt"
+    with open(path, "wb") as file:
+        for _ in range(16):
+            file.write(unit.encode("utf-8") * (2**20 // len(unit.encode("utf-8"))))
+    with open(path, "rb") as line, open(os.devnull, "rb") as nothing:
+        growth = peak_memory_mb(arguments, line) - peak_memory_mb(arguments, nothing)
+    assert growth < 64
+
+
+def run_in_shell(redirections, *arguments):
+    """The command with the shell's redirections, such as >&- to close standard output."""
+    return subprocess.run(["sh", "-c", f'"$0" -m hanscribe "$@" {redirections}', sys.executable, *arguments],
+                          input="中国\n".encode("utf-8"), capture_output=True)
+
+
+@pytest.mark.parametrize("redirections, arguments, message", [
+    (">/dev/full", ["中"], "writing to standard output failed: No space left on device"),
+    (">/dev/full", [], "writing to standard output failed: No space left on device"),
+    (">&-", ["中"], "writing to standard output failed: Bad file descriptor"),
+    ("<&-", [], "reading standard input failed: Bad file descriptor"),
+])
+def test_a_failed_read_or_write_is_one_line(redirections, arguments, message):
+    result = run_in_shell(redirections, *arguments)
+    assert result.returncode == 1
+    assert result.stderr.decode("utf-8") == f"python3 -m hanscribe: error: {message}\n"
+
+
+@pytest.mark.parametrize("arguments, line_end, convert", [
+    (["--ruby", "--tone-sandhi"], "\r", lambda text, words: hanscribe.ruby(text, tone_sandhi=True, words=words)),
+    (["-c"], "", lambda text, words: " ".join(r[0] for r in hanscribe.pinyin(text, context=True, words=words))),
+    (["-r"], "", lambda text, words: hanscribe.romanize(text, words=words)),
+], ids=["ruby", "context", "romanize"])
+def test_a_long_line_with_words_converts_in_parts_as_a_whole(texts, words_file, arguments, line_end, convert):
+    line = long_line(texts, line_end)
+    words = hanscribe.UserWords.from_file(words_file)
+    # Ruby writes each line break within the line as <br> and a line end.
+    assert "\n".join(output_lines(*arguments, "--words", str(words_file), input=line)) == convert(line, words) + "\n"

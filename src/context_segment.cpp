@@ -97,15 +97,17 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
       Unit& u = units_[begin + k];
       u.reading = readingAlone(u, k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
+      u.tag = phrase::nodeTag[phrase::startNode(static_cast<std::uint32_t>(u.entry))];
       ++k;
       continue;
     }
+    const std::uint32_t node = wordNode_[k];
     for (std::size_t j = k; j < k + length; ++j) {
       Unit& u = units_[begin + j];
       u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
-      u.flags = j == k ? Unit::kWordStart : 0;
+      u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
+      u.tag = phrase::nodeTag[node];
     }
-    const std::uint32_t node = wordNode_[k];
     for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {
       const std::uint16_t value = phrase::setting[s];
       Unit& u = units_[begin + k + (value >> phrase::kSettingPositionShift)];

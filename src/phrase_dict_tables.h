@@ -39,6 +39,11 @@ extern const std::uint16_t startDefault[];
 extern const std::uint16_t nodeChar[];
 // The weight of the word ending at each node: between cuts into as many pieces, the lighter wins.
 extern const std::uint8_t nodeWeight[];
+// The parts of speech of jieba's word list, by number; 0 is none. The tag of the word ending at a node
+// (for a start: of its character alone).
+extern const std::size_t tagCount;
+extern const char* const tagNames[];
+extern const std::uint8_t nodeTag[];
 // Node n's children begin at childBeginBase[n >> 8] + childBeginRest[n]; its settings likewise.
 extern const std::uint32_t childBeginBase[];
 extern const std::uint16_t childBeginRest[];
@@ -106,6 +111,9 @@ inline std::uint16_t defaultReading(std::uint32_t e) {
   if (node != 0) return startDefault[node - 1];
   return dict::readingOfEntry[dict::entryReadingBegin[e]];
 }
+
+// The name of a part of speech ("n", "v", "nr" ...); "" for 0, none.
+inline std::string_view tagName(std::uint8_t tag) { return tagNames[tag]; }
 
 // The tone-marked text of a reading number.
 inline std::string_view readingText(std::uint32_t reading) {

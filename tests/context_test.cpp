@@ -9,6 +9,7 @@
 
 #include <hanscribe/hanscribe.h>
 
+#include "context_segment.h"
 #include "phrase_dict_tables.h"
 
 namespace hanscribe {
@@ -103,6 +104,25 @@ TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
       {"这孩子长得真快", "zhè hái zi zhǎng de zhēn kuài"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(ContextReading, GivesEachPieceItsPartOfSpeechAndWhetherItIsAWord) {
+  // 我们 r, 喜欢 v: words of the table; 的 uj alone; x and ， have no entry and no tag.
+  ContextReading reading("我们喜欢的x，");
+  reading.read();
+  const std::vector<Unit>& units = reading.units();
+  const struct {
+    std::string_view tag;
+    std::uint8_t flags;
+  } expected[] = {
+      {"r", Unit::kWordStart | Unit::kInWord}, {"r", Unit::kInWord}, {"v", Unit::kWordStart | Unit::kInWord},
+      {"v", Unit::kInWord}, {"uj", Unit::kWordStart}, {"", 0}, {"", 0},
+  };
+  ASSERT_EQ(units.size(), std::size(expected));
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    EXPECT_EQ(phrase::tagName(units[k].tag), expected[k].tag) << k;
+    EXPECT_EQ(units[k].flags, expected[k].flags) << k;
+  }
 }
 
 TEST(PinyinInContext, GivesTheReadingInContextFirstWithHeteronym) {

@@ -61,6 +61,7 @@ import sys
 import unicodedata
 
 import generated
+import jieba_data
 import phrase_data
 
 SETTING_POSITION_SHIFT = 13
@@ -87,6 +88,14 @@ class Data:
         self.classifiers = self.classifier_readings()
         self.final_neutrals = self.final_neutral_readings()
         self.containing = self.containing_counts()
+        self.frequencies = jieba_data.load(jieba_data.cache_dir())
+        self.tag_names = [""] + sorted({tag for _, tag in self.frequencies.values()})
+        self.tag_numbers = {tag: number for number, tag in enumerate(self.tag_names)}
+
+    def tag(self, key, simplified):
+        """The number of the part of speech jieba's list gives a word (or its simplified form), or 0."""
+        found = self.frequencies.get(key) or self.frequencies.get(simplified)
+        return self.tag_numbers[found[1]] if found else 0
 
     def containing_counts(self):
         """Word -> the number of keys of the dictionary that hold it inside them, a measure of how
@@ -328,7 +337,7 @@ class Emitter:
                                                if r != self.first_reading(cp)},
                         key=lambda ch: self.entry_number[ord(ch)])
         nodes = [(ch, root.get(ch, {}), ch) for ch in starts]  # (char, trie node, key)
-        node_char, node_weight, child_begin, settings_begin, settings = [], [], [], [], []
+        node_char, node_weight, node_tag, child_begin, settings_begin, settings = [], [], [], [], [], []
         queue_at = 0
         next_child = 1 + len(nodes)
         # Node 0 is the root; its children are the starts, numbered 1.. in order of entry number.
@@ -341,6 +350,7 @@ class Emitter:
             settings_begin.append(len(settings))
             ends_word = None in node and len(key) > 1
             node_weight.append(node[None][1] if ends_word else 0)
+            node_tag.append(self.data.tag(key, node[None][0].simplified) if ends_word else self.data.tag(key, key))
             if ends_word:
                 settings += self.word_settings(key, node[None][0])
             children = sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)])
@@ -350,7 +360,7 @@ class Emitter:
         # child_begin[n] is where node n's children begin; settings_begin[n] likewise (node 0: none).
         child_begin.append(next_child)
         settings_begin.append(len(settings))
-        return starts, node_char, node_weight, child_begin, settings_begin, settings
+        return starts, node_char, node_weight, node_tag, child_begin, settings_begin, settings
 
     def word_settings(self, key, entry):
         found = []
@@ -371,7 +381,7 @@ def split_offsets(offsets):
 
 def render(data, table):
     emitter = Emitter(data, table)
-    starts, node_char, node_weight, child_begin, settings_begin, settings = emitter.layout()
+    starts, node_char, node_weight, node_tag, child_begin, settings_begin, settings = emitter.layout()
     entry_count = len(data.characters)
     start_bits = [0] * ((entry_count + 63) // 64)
     for ch in starts:
@@ -434,6 +444,14 @@ const std::uint16_t nodeChar[] = {{
 const std::uint8_t nodeWeight[] = {{
     0,
 {generated.c_array(node_weight)}}};
+
+const std::size_t tagCount = {len(data.tag_names)};
+const char* const tagNames[] = {{
+{generated.c_array([f'"{t}"' for t in data.tag_names], 8)}}};
+
+const std::uint8_t nodeTag[] = {{
+    0,
+{generated.c_array(node_tag)}}};
 
 const std::uint32_t childBeginBase[] = {{
 {generated.c_array(child_bases, 8)}}};

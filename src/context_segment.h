@@ -52,9 +52,9 @@ class ContextReading {
 
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
-  // run (the number of pieces, then their weight) and the length of its first piece. Kept for the
-  // next run.
-  std::vector<std::uint64_t> cost_;
+  // run, the length of its first piece and the node of that piece (a word's, or the character's as a
+  // start, or 0). Kept for the next run.
+  std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
 };

@@ -319,7 +319,7 @@ class Emitter:
                             else self.data.tag(key, key) if len(key) == 1 else 0)
             if ends_word:
                 settings += self.word_settings(key, node[None][0])
-            children = sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)])
+            children = search_order(sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)]))
             child_begin.append(next_child)
             next_child += len(children)
             nodes += [(c, node[c], key + c) for c in children]
@@ -335,6 +335,23 @@ class Emitter:
                 found.append(position << SETTING_POSITION_SHIFT | (SETTING_CAPITAL if capital else 0)
                              | self.reading_id(reading))
         return found or [self.reading_id(self.data.defaults[ord(key[0])])]
+
+
+def search_order(items):
+    """Sorted items laid out as a search tree level by level: the root first, the subtrees of item i
+    at 2i + 1 (the lesser) and 2i + 2, so that the first steps of a search over many children read
+    the same few cache lines."""
+    laid = [None] * len(items)
+    sorted_items = iter(items)
+    stack, i = [], 0
+    while stack or i < len(items):
+        while i < len(items):
+            stack.append(i)
+            i = 2 * i + 1
+        i = stack.pop()
+        laid[i] = next(sorted_items)
+        i = 2 * i + 2
+    return laid
 
 
 def split_offsets(offsets):

@@ -33,8 +33,11 @@ extern const std::uint16_t extraReadingBegin[];
 // Bit e: entry e is a start. startRank[w]: the starts below entry 64 * w.
 extern const std::uint64_t startBits[];
 extern const std::uint16_t startRank[];
-// The reading of start k (node k + 1) on its own.
+// The reading of start k (node k + 1) on its own, with kStartClassifier if it reads otherwise as a
+// classifier and kStartFinalNeutral if it reads otherwise after another character.
 extern const std::uint16_t startDefault[];
+inline constexpr std::uint16_t kStartClassifier = 1 << 15, kStartFinalNeutral = 1 << 14;
+inline constexpr std::uint16_t kStartReadingMask = (1 << 12) - 1;
 // The entry number of the character leading into each node.
 extern const std::uint16_t nodeChar[];
 // The cost of the word ending at each node, and for a start that of its character alone: -log2 of
@@ -119,7 +122,7 @@ inline bool endsWord(std::uint32_t node) { return nodeCost[node] != 0; }
 
 // The reading of entry e alone (whose start node, or 0, is start).
 inline std::uint16_t defaultReading(std::uint32_t e, std::uint32_t start) {
-  if (start != 0) return startDefault[start - 1];
+  if (start != 0) return startDefault[start - 1] & kStartReadingMask;
   return dict::readingOfEntry[dict::entryReadingBegin[e]];
 }
 inline std::uint16_t defaultReading(std::uint32_t e) { return defaultReading(e, startNode(e)); }

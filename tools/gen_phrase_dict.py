@@ -75,6 +75,8 @@ import phrase_data
 SETTING_POSITION_SHIFT = 13
 SETTING_CAPITAL = 1 << 12
 READING_ID_LIMIT = 1 << 12
+START_CLASSIFIER = 1 << 15  # phrase::kStartClassifier in src/phrase_dict_tables.h
+START_FINAL_NEUTRAL = 1 << 14
 BLOCK_SHIFT = 8
 EXTRA_READING_CAPACITY = 256  # phrase::kExtraReadingCapacity in src/phrase_dict_tables.h
 
@@ -299,7 +301,8 @@ class Emitter:
         root = self.table.root
         starts = sorted({ch for ch in root} | {chr(cp) for cp, r in self.data.defaults.items()
                                                if r != self.first_reading(cp)}
-                        | {ch for ch in self.data.frequencies if len(ch) == 1 and ord(ch) in self.data.characters},
+                        | {ch for ch in self.data.frequencies if len(ch) == 1 and ord(ch) in self.data.characters}
+                        | {chr(cp) for cp in self.data.classifiers} | {chr(cp) for cp in self.data.final_neutrals},
                         key=lambda ch: self.entry_number[ord(ch)])
         nodes = [(ch, root.get(ch, {}), ch) for ch in starts]  # (char, trie node, key)
         node_char, node_cost, node_tag, child_begin, settings_begin, settings = [], [], [], [], [], []
@@ -374,7 +377,9 @@ def render(data, table):
     for word in start_bits:
         start_rank.append(total)
         total += bin(word).count("1")
-    start_default = [emitter.reading_id(data.defaults[ord(ch)]) for ch in starts]
+    start_default = [emitter.reading_id(data.defaults[ord(ch)])
+                     | (START_CLASSIFIER if ord(ch) in data.classifiers else 0)
+                     | (START_FINAL_NEUTRAL if ord(ch) in data.final_neutrals else 0) for ch in starts]
     classifier_readings = [emitter.reading_id(r) for r in data.classifiers.values()]
     final_readings = [emitter.reading_id(r) for r in data.final_neutrals.values()]
     single, compound = surnames(data)

@@ -4,8 +4,9 @@
 // Readings are numbered as in the character dictionary (pinyin_dict_tables.h), and the few that it
 // lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
 // The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
-// (the characters that begin a word or read alone other than their first reading), numbered from 1
-// in entry order; the children of every node are consecutive nodes, in entry order.
+// (the characters that begin a word, read alone other than their first reading, or have a count of
+// their own in jieba's word list), numbered from 1 in entry order; the children of every node are
+// consecutive nodes, in entry order.
 #ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 #define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 

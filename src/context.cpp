@@ -1,4 +1,6 @@
 // Readings in context: PinyinInContext, PinyinOfName and Segment, views of a ContextReading.
+#include "context.h"
+
 #include <hanscribe/hanscribe.h>
 
 #include <array>
@@ -23,23 +25,19 @@ std::string_view renderedContextReading(int style, std::uint32_t reading) {
   return fillRenderedReading(slot, style, phrase::readingText(reading));
 }
 
-// One list per code point with readings, as Pinyin gives them: a character its reading in context
+// Visits each code point with readings, as Pinyin gives them: a character its reading in context
 // (then, with Heteronym, its other readings in dictionary order), any other code point what the
 // conversion's fallback gives.
-std::vector<std::vector<std::string>> readingLists(ContextReading& reading, const Args& a) {
+template <class Visit>
+void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
   const std::vector<Unit>& units = reading.units();
   Conversion conversion(a);
   const int style = conversion.renderedStyle();
-  std::vector<std::vector<std::string>> result;
-  result.reserve(units.size());
-  auto collect = [&result](std::int32_t, std::span<const std::string_view> readings) {
-    result.emplace_back(readings.begin(), readings.end());
-  };
   std::array<std::string_view, dict::kMaxReadingsPerEntry + 1> views;
   std::string userReading;
   for (const Unit& u : units) {
     if (u.entry < 0) {
-      conversion.visitCodePoint(u.codePoint, collect);
+      conversion.visitCodePoint(u.codePoint, visit);
       continue;
     }
     std::size_t count = 0;
@@ -55,24 +53,63 @@ std::vector<std::vector<std::string>> readingLists(ContextReading& reading, cons
         if (dict::readingOfEntry[i] != u.reading) views[count++] = renderedReading(style, dict::readingOfEntry[i]);
       }
     }
-    collect(u.codePoint, std::span<const std::string_view>(views.data(), count));
+    visit(u.codePoint, std::span<const std::string_view>(views.data(), count));
   }
+}
+
+std::vector<std::vector<std::string>> readingLists(ContextReading& reading, const Args& a) {
+  std::vector<std::vector<std::string>> result;
+  result.reserve(reading.units().size());
+  auto collect = [&result](std::int32_t, std::span<const std::string_view> readings) {
+    result.emplace_back(readings.begin(), readings.end());
+  };
+  visitReadings(reading, a, collect);
   return result;
+}
+
+ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
+  reading.read();
+  if (o.ToneSandhi) reading.applyToneSandhi();
+  return reading;
+}
+
+ContextReading& readAsName(ContextReading& reading) {
+  reading.read(setSurnameReadings(reading.units()), true);
+  return reading;
 }
 
 }  // namespace
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
   ContextReading reading(s, o.Words);
-  reading.read();
-  if (o.ToneSandhi) reading.applyToneSandhi();
-  return readingLists(reading, a);
+  return readingLists(readInContext(reading, o), a);
+}
+
+void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o, const ReadingsVisitor& visit) {
+  ContextReading reading(s, o.Words);
+  visitReadings(readInContext(reading, o), a, visit);
+}
+
+void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
+                             std::vector<std::uint32_t>& readings) {
+  reading.reset(s);
+  for (const Unit& u : readInContext(reading, o).units()) {
+    if (u.entry >= 0) readings.push_back(u.reading);
+  }
+}
+
+std::string_view RenderedReadingInContext(const Args& a, std::uint32_t reading) {
+  return renderedContextReading(renderedStyleOf(a.Style), reading);
 }
 
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {
   ContextReading reading(name);
-  reading.read(setSurnameReadings(reading.units()), true);
-  return readingLists(reading, a);
+  return readingLists(readAsName(reading), a);
+}
+
+void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit) {
+  ContextReading reading(name);
+  visitReadings(readAsName(reading), a, visit);
 }
 
 std::vector<Word> Segment(std::string_view text, ContextOptions o) {

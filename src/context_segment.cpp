@@ -17,6 +17,11 @@ bool isNumeral(std::int32_t codePoint) {
 
 ContextReading::ContextReading(std::string_view text, const UserWords* words)
     : words_(UserWordsAccess::data(words)) {
+  reset(text);
+}
+
+void ContextReading::reset(std::string_view text) {
+  units_.clear();
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);

@@ -44,6 +44,11 @@ class ContextReading {
  public:
   // Decodes the text; nothing is read yet. The caller's words, if any, come before the built-in ones.
   explicit ContextReading(std::string_view text, const UserWords* words = nullptr);
+  // No text yet and no words of the caller's: one to reset before reading, for a caller that reads
+  // text after text.
+  ContextReading() = default;
+  // Decodes another text in place of the one before, keeping the buffers (and the words).
+  void reset(std::string_view text);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
@@ -72,7 +77,7 @@ class ContextReading {
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
-  const UserWords::Data* words_;
+  const UserWords::Data* words_ = nullptr;
 };
 
 }  // namespace hanscribe

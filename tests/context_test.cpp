@@ -9,6 +9,7 @@
 
 #include <hanscribe/hanscribe.h>
 
+#include "context.h"
 #include "context_segment.h"
 #include "phrase_dict_tables.h"
 
@@ -290,6 +291,40 @@ TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
             << " read right (" << 100 * share << "%)\n";
   EXPECT_GE(sentences, 300u);
   EXPECT_GE(share, 0.955);
+}
+
+// The visits of the internal interface, collected, are the public conversions' lists.
+TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
+  Args withFallback = toneArgs(true);
+  withFallback.Fallback = [](std::int32_t r, Args) { return std::vector<std::string>{"ā" + std::to_string(r), "b"}; };
+  const std::string texts[] = {"银行行长一样不是", "单田芳", "a中\xFF国 x", ""};
+  for (const Args& a : {toneArgs(), Args{Tone3, true, "-", nullptr}, withFallback}) {
+    for (const std::string& text : texts) {
+      Lists visited;
+      auto collect = [&visited](std::int32_t, std::span<const std::string_view> readings) {
+        visited.emplace_back(readings.begin(), readings.end());
+      };
+      ForEachPinyinInContext(text, a, {.ToneSandhi = true}, collect);
+      EXPECT_EQ(visited, PinyinInContext(text, a, {.ToneSandhi = true})) << text;
+      visited.clear();
+      ForEachPinyinOfName(text, a, collect);
+      EXPECT_EQ(visited, PinyinOfName(text, a)) << text;
+    }
+  }
+}
+
+TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
+  // One reading for all the texts, each longer or shorter than the one before.
+  ContextReading reading;
+  for (const std::string text : {"银行行长一样不是", "a中\xFF国 x", "东西", "", "行"}) {
+    for (const Args& a : {toneArgs(), Args{Tone3, false, "-", nullptr}, Args{FinalsTone2, false, "-", nullptr}}) {
+      std::vector<std::uint32_t> readings;
+      ReadingNumbersInContext(reading, text, {.ToneSandhi = true}, readings);
+      Lists rendered;
+      for (std::uint32_t reading : readings) rendered.push_back({std::string(RenderedReadingInContext(a, reading))});
+      EXPECT_EQ(rendered, PinyinInContext(text, a, {.ToneSandhi = true})) << text;
+    }
+  }
 }
 
 TEST(PhraseTable, NumbersReadingsAfterTheCharacterDictionarys) {

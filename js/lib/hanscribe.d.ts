@@ -32,7 +32,10 @@ export interface PinyinOptions {
   heteronym?: boolean;
   /** Each character with the reading of the word it stands in; default false (each on its own). */
   context?: boolean;
-  /** 一 and 不 with the tone they are spoken with (in context only); default false. */
+  /**
+   * 一 and 不 with the tone they are spoken with; default false. Tones change between the words of a
+   * text read in context, so `toneSandhi: true` needs `context: true` (without it, a TypeError).
+   */
   toneSandhi?: boolean;
 }
 
@@ -55,15 +58,21 @@ export interface RomanizeOptions {
 /**
  * One reading list for each character of `text` that has readings, in text order; characters
  * without readings (letters, digits, punctuation) give nothing.
- * @throws TypeError if `text` is not a string; RangeError for a style outside 0 to 9.
+ * @throws TypeError if `text` is not a string, or for `toneSandhi` without `context`; RangeError for
+ * a style outside 0 to 9, or for a text of more than 33,554,432 UTF-16 units (`text.length`).
  */
 export declare function pinyin(text: string, options?: PinyinOptions): ReadingList[];
 
-/** A personal name: the surname (single or compound) with its surname readings, the rest in context. */
+/**
+ * A personal name: the surname (single or compound) with its surname readings, the rest in context.
+ * @throws TypeError if `name` is not a string; RangeError for a style outside 0 to 9, or for a name
+ * of more than 33,554,432 UTF-16 units.
+ */
 export declare function namePinyin(name: string, options?: NameOptions): ReadingList[];
 
 /**
  * The text with its Chinese written in pinyin orthography, everything else kept.
- * @throws TypeError if `text` is not a string; RangeError for unknown `tones`.
+ * @throws TypeError if `text` is not a string; RangeError for unknown `tones`, or for a text of more
+ * than 33,554,432 UTF-16 units (`text.length`).
  */
 export declare function romanize(text: string, options?: RomanizeOptions): string;

@@ -22,18 +22,32 @@ export const Style = Object.freeze({
 // In the order of hanscribe::ToneForm.
 const toneForms = ['marks', 'digits', 'none'];
 
+// The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
+// conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
+// characters read in context, the results), so that a text this long converts whatever is in it,
+// with room to spare; a longer one is refused before anything is written, with a RangeError.
+const maxTextLength = 32 * 1024 * 1024;
+// The module's buffers beyond this many bytes are given back once a smaller one will do (as
+// kKeptBytes in js/src/binding.cpp).
+const keptBytes = 1 << 20;
+
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+let compiled = null;  // the WebAssembly.Module, kept to start a fresh instance after an abort
 let wasm = null;  // the instance's exports, once ready
 let loadError = null;
 let bytes = null;  // views of the whole wasm memory, made anew when the memory grows
 let words = null;
+let results = 0;  // the word index of the module's record of results (see hs_results)
 // The reading list of each number the module has given out (see js/src/binding.cpp), frozen: every
 // result shares them, which saves allocating an array for each character.
-const lists = [];
+let lists = [];
 let inputPointer = 0;
 let inputCapacity = 0;
+// A view of the input buffer, kept between calls: making one costs a short text as much as
+// encoding it.
+let inputView = null;
 
 // Read from disk where the package is a file (Node), fetched where it is served (a page).
 async function compressedModule() {
@@ -70,17 +84,31 @@ async function inflate(gzipped) {
   return module;
 }
 
-async function load() {
-  const imports = {
-    env: { emscripten_notify_memory_growth: () => { bytes = null; words = null; } },
-    wasi_snapshot_preview1: {
-      // The module exits only when it aborts, which a conversion does only when memory runs out.
-      proc_exit: (code) => { throw new Error(`hanscribe: the WebAssembly module aborted (code ${code}), out of memory for the text`); },
-    },
-  };
-  const { instance } = await WebAssembly.instantiate(await inflate(await compressedModule()), imports);
+// The module exits only when it aborts, which a conversion does only when memory runs out.
+class Aborted extends Error {}
+
+const imports = {
+  env: { emscripten_notify_memory_growth: () => { bytes = null; words = null; inputView = null; } },
+  wasi_snapshot_preview1: { proc_exit: (code) => { throw new Aborted(`the WebAssembly module aborted (code ${code})`); } },
+};
+
+// Starts an instance of the module with nothing of the last one: its memory, its stack and the
+// numbers it gave the reading lists.
+function start(instance) {
   instance.exports._initialize();
   wasm = instance.exports;
+  bytes = null;
+  words = null;
+  inputView = null;
+  lists = [];
+  inputPointer = 0;
+  inputCapacity = 0;
+  results = wasm.hs_results() >>> 2;
+}
+
+async function load() {
+  compiled = await WebAssembly.compile(await inflate(await compressedModule()));
+  start(await WebAssembly.instantiate(compiled, imports));
 }
 
 // Resolves once the module is compiled and started; the conversions throw until then.
@@ -92,12 +120,12 @@ export const ready = load().catch((error) => {
 ready.catch(() => {});
 
 function memory() {
-  if (bytes === null || bytes.buffer !== wasm.memory.buffer) bytes = new Uint8Array(wasm.memory.buffer);
+  if (bytes === null) bytes = new Uint8Array(wasm.memory.buffer);
   return bytes;
 }
 
 function memoryWords() {
-  if (words === null || words.buffer !== wasm.memory.buffer) words = new Uint32Array(wasm.memory.buffer);
+  if (words === null) words = new Uint32Array(wasm.memory.buffer);
   return words;
 }
 
@@ -107,28 +135,44 @@ function checkReady(name) {
   throw new Error(`hanscribe.${name}: the module is not ready yet; await hanscribe.ready before converting`);
 }
 
+function checkText(name, text) {
+  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: text must be a string, not ${describe(text)}`);
+  if (text.length > maxTextLength) {
+    throw new RangeError(`hanscribe.${name}: the text is too large: ${text.length} UTF-16 units, at most ${maxTextLength} in one call; convert it in pieces`);
+  }
+}
+
 // Writes the text into the module's input buffer as UTF-8 (a lone surrogate becomes U+FFFD) and
 // returns its length in bytes.
-function writeInput(name, text) {
-  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: text must be a string, not ${describe(text)}`);
+function writeInput(text) {
   // UTF-8 takes at most three bytes for each UTF-16 unit.
   const needed = text.length * 3;
-  if (needed > inputCapacity) {
+  if (needed > inputCapacity || (inputCapacity > keptBytes && needed <= keptBytes)) {
     inputPointer = wasm.hs_input(needed);
     inputCapacity = needed;
+    inputView = null;
   }
-  return encoder.encodeInto(text, memory().subarray(inputPointer, inputPointer + needed)).written;
+  if (inputView === null) inputView = memory().subarray(inputPointer, inputPointer + inputCapacity);
+  return encoder.encodeInto(text, inputView).written;
+}
+
+// What a conversion that threw leaves behind. Should the module abort (out of memory), what the call
+// had allocated stays allocated and its stack is not unwound, so the instance is dropped for a fresh
+// one, which starts at once from the compiled module.
+function failed(name, length, error) {
+  start(new WebAssembly.Instance(compiled, imports));
+  if (!(error instanceof Aborted)) return error;
+  return new RangeError(`hanscribe.${name}: the text is too large: out of WebAssembly memory for ${length} UTF-16 units (at most ${maxTextLength} in one call)`);
 }
 
 function readOutput() {
-  const pointer = wasm.hs_output_data();
-  return decoder.decode(memory().subarray(pointer, pointer + wasm.hs_output_size()));
+  const all = memoryWords();
+  const pointer = all[results + 3];
+  return decoder.decode(memory().subarray(pointer, pointer + all[results + 4]));
 }
 
 // Takes the lists numbered since the last call.
 function learnNewLists() {
-  const count = wasm.hs_list_count();
-  if (count === lists.length) return;
   wasm.hs_lists_from(lists.length);
   const texts = readOutput().split('\n');
   texts.pop();
@@ -137,10 +181,13 @@ function learnNewLists() {
 
 // The lists of the last conversion, from their numbers.
 function readLists() {
-  learnNewLists();
-  const all = memoryWords();
-  const begin = wasm.hs_numbers_data() >>> 2;
-  const result = new Array(wasm.hs_numbers_size());
+  let all = memoryWords();
+  if (all[results + 2] !== lists.length) {
+    learnNewLists();
+    all = memoryWords();
+  }
+  const begin = all[results] >>> 2;
+  const result = new Array(all[results + 1]);
   for (let i = 0; i < result.length; i++) result[i] = lists[all[begin + i]];
   return result;
 }
@@ -151,8 +198,10 @@ function describe(value) {
   return typeof value === 'object' ? 'an object' : `${typeof value} ${String(value)}`;
 }
 
+const noOptions = Object.freeze({});
+
 function optionsOf(name, options) {
-  if (options === undefined || options === null) return {};
+  if (options === undefined || options === null) return noOptions;
   if (typeof options !== 'object') throw new TypeError(`hanscribe.${name}: options must be an object, not ${describe(options)}`);
   return options;
 }
@@ -176,37 +225,57 @@ function toneFormOf(tones) {
   return form;
 }
 
+// Each option is read once and checked before the text goes into the module: a getter that calls
+// the package cannot change what this call converts.
+
 // The readings of each character of the text that has any, in text order: string[][]. With context,
 // a character takes the reading of the word it stands in; without (the default, as in the library
 // and the Python package), each character is read on its own.
 export function pinyin(text, options) {
   checkReady('pinyin');
+  checkText('pinyin', text);
   const o = optionsOf('pinyin', options);
   const style = styleOf('pinyin', o.style);
   const heteronym = flagOf(o.heteronym, false);
-  const size = writeInput('pinyin', text);
-  wasm.hs_pinyin(size, style, heteronym, flagOf(o.context, false), flagOf(o.toneSandhi, false));
-  return readLists();
+  const context = flagOf(o.context, false);
+  const toneSandhi = flagOf(o.toneSandhi, false);
+  if (toneSandhi && !context) throw new TypeError('hanscribe.pinyin: toneSandhi needs context: true (tones change only between the words of a text read in context)');
+  try {
+    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi);
+    return readLists();
+  } catch (error) {
+    throw failed('pinyin', text.length, error);
+  }
 }
 
 // A personal name: the surname with its surname readings, the given name in context.
 export function namePinyin(name, options) {
   checkReady('namePinyin');
+  checkText('namePinyin', name);
   const o = optionsOf('namePinyin', options);
   const style = styleOf('namePinyin', o.style);
   const heteronym = flagOf(o.heteronym, false);
-  const size = writeInput('namePinyin', name);
-  wasm.hs_name(size, style, heteronym);
-  return readLists();
+  try {
+    wasm.hs_name(writeInput(name), style, heteronym);
+    return readLists();
+  } catch (error) {
+    throw failed('namePinyin', name.length, error);
+  }
 }
 
 // The text with its Chinese written in pinyin orthography, everything else kept.
 export function romanize(text, options) {
   checkReady('romanize');
+  checkText('romanize', text);
   const o = optionsOf('romanize', options);
   const tones = toneFormOf(o.tones);
-  const size = writeInput('romanize', text);
-  wasm.hs_romanize(size, tones, flagOf(o.capitalize, true), flagOf(o.toneSandhi, false));
+  const capitalize = flagOf(o.capitalize, true);
+  const toneSandhi = flagOf(o.toneSandhi, false);
+  try {
+    wasm.hs_romanize(writeInput(text), tones, capitalize, toneSandhi);
+  } catch (error) {
+    throw failed('romanize', text.length, error);
+  }
   return readOutput();
 }
 
@@ -214,4 +283,14 @@ export function romanize(text, options) {
 export function _heapBytesInUse() {
   checkReady('_heapBytesInUse');
   return wasm.hs_heap_in_use();
+}
+
+// For the package's own tests only: runs the module out of memory, as a text too large for it would.
+export function _exhaustMemory() {
+  checkReady('_exhaustMemory');
+  try {
+    wasm.hs_exhaust_memory();
+  } catch (error) {
+    throw failed('_exhaustMemory', 0, error);
+  }
 }

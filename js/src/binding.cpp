@@ -2,17 +2,25 @@
 // buffer and calls one conversion. Reading lists come back as numbers, one per list, each distinct
 // list numbered the first time it is met: JavaScript keeps one frozen array for each number, so a
 // result costs it no decoding, no splitting and no allocation beyond the array it returns.
-// Romanized text comes back as UTF-8 in the output buffer.
+// Romanized text comes back as UTF-8 in the output buffer. Where the results are, JavaScript reads
+// from one record after each call, so that a call crosses into the module once.
+#include <emscripten/stack.h>
 #include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <hanscribe/hanscribe.h>
+
+#include "context.h"
+
+// Where the linker puts the heap: static data and the stack lie below it.
+extern "C" unsigned char __heap_base;
 
 namespace {
 
@@ -25,10 +33,9 @@ class ListNumbers {
  public:
   ListNumbers() : slots_(kFirstSlots) {}
 
-  template <class Readings>
-  std::uint32_t numberOf(const Readings& readings) {
+  std::uint32_t numberOf(std::span<const std::string_view> readings) {
     // The library gives a list only to a character with readings, so a list is never empty.
-    if (readings.size() <= 1) return numberOfText(readings.empty() ? std::string_view() : std::string_view(readings[0]));
+    if (readings.size() == 1) return numberOfSingle(readings[0]);
     joined_.assign(readings[0]);
     for (std::size_t i = 1; i < readings.size(); ++i) {
       joined_ += ',';
@@ -37,12 +44,40 @@ class ListNumbers {
     return numberOfText(joined_);
   }
 
+  // Before a conversion: where the stack is, which holds no reading for longer than a call.
+  void startCall() {
+    stackEnd_ = emscripten_stack_get_end();
+    stackBase_ = emscripten_stack_get_base();
+  }
+
   std::size_t size() const { return lists_.size(); }
   const std::string& text(std::size_t number) const { return lists_[number]; }
 
  private:
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
   static constexpr std::size_t kFirstSlots = 4096;
+  static constexpr int kPlaceBits = 14;
+
+  // The number of a list of one reading found by where its bytes are. The library renders each
+  // reading of its dictionary once, into static memory that keeps it for the whole run, so one place
+  // there always holds the same reading. Readings elsewhere (a fallback's, on the heap or the stack)
+  // go by their text.
+  struct Place {
+    const char* bytes = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t number = 0;
+  };
+
+  std::uint32_t numberOfSingle(std::string_view reading) {
+    const auto at = reinterpret_cast<std::uintptr_t>(reading.data());
+    const bool onStack = at >= stackEnd_ && at < stackBase_;
+    if (at >= reinterpret_cast<std::uintptr_t>(&__heap_base) || onStack) return numberOfText(reading);
+    Place& place = places_[(static_cast<std::uint32_t>(at) * 0x9E3779B1u) >> (32 - kPlaceBits)];
+    if (place.bytes != reading.data() || place.size != reading.size()) {
+      place = Place{reading.data(), static_cast<std::uint32_t>(reading.size()), numberOfText(reading)};
+    }
+    return place.number;
+  }
 
   struct Key {
     std::uint64_t low = 0, high = 0;
@@ -100,19 +135,32 @@ class ListNumbers {
 
   std::vector<std::string> lists_;
   std::vector<Slot> slots_;
+  Place places_[1 << kPlaceBits];
+  std::uintptr_t stackEnd_ = 0, stackBase_ = 0;
   std::string joined_;  // reused for each list of several readings
 };
 
 // The buffers live for the whole run and are reused, so that a call allocates nothing for them once
-// they are large enough. Beyond this many bytes a result buffer is given back at the next call.
+// they are large enough. Beyond this many bytes a buffer is given back at the next call.
 constexpr std::size_t kKeptBytes = 1 << 20;
+// The units of a text read in context take up to 16 bytes for each byte of the text: they are kept
+// for the next call only after a text of at most this many bytes.
+constexpr std::size_t kKeptTextBytes = 1 << 16;
 
-std::vector<char> input;
+std::unique_ptr<char[]> input;
+std::size_t inputSize = 0;
 std::string output;
 std::vector<std::uint32_t> numbers;
 ListNumbers listNumbers;
+// The text read in context, reused from call to call for its buffers.
+hanscribe::ContextReading contextReading;
 
-std::string_view inputText(std::size_t size) { return {input.data(), size}; }
+// Where the results of the last call are, for JavaScript to read in one go.
+struct Results {
+  std::uint32_t numbersData, numbersSize, listCount, outputData, outputSize;
+} results;
+
+std::string_view inputText(std::size_t size) { return {input.get(), size}; }
 
 template <class Buffer>
 void startBuffer(Buffer& buffer) {
@@ -125,40 +173,79 @@ void startBuffer(Buffer& buffer) {
 void startListNumbers(std::size_t size) {
   startBuffer(numbers);
   numbers.reserve(size / 3);
+  listNumbers.startCall();
 }
 
-hanscribe::Args argsOf(std::int32_t style, bool heteronym) {
-  hanscribe::Args a = hanscribe::NewArgs();
-  a.Style = style;
-  a.Heteronym = heteronym;
-  return a;
+void publishNumbers() {
+  results.numbersData = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(numbers.data()));
+  results.numbersSize = static_cast<std::uint32_t>(numbers.size());
+  results.listCount = static_cast<std::uint32_t>(listNumbers.size());
 }
 
-void writeLists(const std::vector<std::vector<std::string>>& lists) {
-  for (const auto& readings : lists) numbers.push_back(listNumbers.numberOf(readings));
+void publishOutput() {
+  results.outputData = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(output.data()));
+  results.outputSize = static_cast<std::uint32_t>(output.size());
+}
+
+// The Args of a call: built once for each style and form, since NewArgs copies the package
+// default's fallback.
+const hanscribe::Args& argsOf(std::int32_t style, bool heteronym) {
+  static hanscribe::Args args[10][2];
+  static bool made[10][2];
+  if (!made[style][heteronym]) {
+    args[style][heteronym] = hanscribe::NewArgs();
+    args[style][heteronym].Style = style;
+    args[style][heteronym].Heteronym = heteronym;
+    made[style][heteronym] = true;
+  }
+  return args[style][heteronym];
+}
+
+void numberList(std::int32_t, std::span<const std::string_view> readings) {
+  numbers.push_back(listNumbers.numberOf(readings));
+}
+
+// The list number of each reading in context by its number, for each style (kNone: not met yet), so
+// that a character's list costs one lookup.
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+std::vector<std::uint32_t> contextListNumbers[10];
+
+// The first readings in context: the module's Args keep the package default fallback, which gives
+// no readings, so each character with an entry has a list of its one reading and nothing else has
+// any (as PinyinInContext gives them).
+void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
+  hanscribe::ReadingNumbersInContext(contextReading, inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
+  if (size > kKeptTextBytes) contextReading = hanscribe::ContextReading();
+  std::vector<std::uint32_t>& known = contextListNumbers[style];
+  for (std::uint32_t& n : numbers) {
+    if (n >= known.size()) known.resize(n + 1, kNone);
+    if (known[n] == kNone) {
+      const std::string_view reading = hanscribe::RenderedReadingInContext(argsOf(style, false), n);
+      known[n] = listNumbers.numberOf(std::span<const std::string_view>(&reading, 1));
+    }
+    n = known[n];
+  }
 }
 
 }  // namespace
 
 extern "C" {
 
-// A buffer of at least `size` bytes for the next text. It may grow the memory: views of it taken
-// before the call are stale after it.
+// A buffer of at least `size` bytes for the next text, its contents undefined. It may grow the
+// memory: views of it taken before the call are stale after it. A large buffer is given back once a
+// small one will do.
 char* hs_input(std::size_t size) {
-  if (input.size() < size) input.resize(size);
-  return input.data();
+  if (size > inputSize || (inputSize > kKeptBytes && size <= kKeptBytes)) {
+    input.reset();
+    input.reset(new char[size]);
+    inputSize = size;
+  }
+  return input.get();
 }
 
-// The list numbers written by the last conversion of readings.
-const std::uint32_t* hs_numbers_data() { return numbers.data(); }
-std::size_t hs_numbers_size() { return numbers.size(); }
-
-// The UTF-8 written by the last romanization or hs_readings_from.
-const char* hs_output_data() { return output.data(); }
-std::size_t hs_output_size() { return output.size(); }
-
-// How many lists have a number: numbers below this are taken.
-std::size_t hs_list_count() { return listNumbers.size(); }
+// The record the conversions fill in: numbers data, numbers size, list count, output data, output
+// size, as 32-bit words.
+const Results* hs_results() { return &results; }
 
 // Writes the lists numbered from `first` on into the output, each followed by "\n".
 void hs_lists_from(std::size_t first) {
@@ -167,34 +254,45 @@ void hs_lists_from(std::size_t first) {
     output += listNumbers.text(number);
     output += '\n';
   }
+  publishOutput();
 }
 
 // The reading lists of the first `size` bytes of the input, one character at a time or in context.
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi) {
   startListNumbers(size);
-  const hanscribe::Args a = argsOf(style, heteronym);
-  if (context) {
-    writeLists(hanscribe::PinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}));
+  const hanscribe::Args& a = argsOf(style, heteronym);
+  if (context && !heteronym) {
+    numberFirstReadingsInContext(size, style, toneSandhi);
+  } else if (context) {
+    hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}, numberList);
   } else {
-    hanscribe::ForEachPinyin(inputText(size), a, [](std::int32_t, std::span<const std::string_view> readings) {
-      numbers.push_back(listNumbers.numberOf(readings));
-    });
+    hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }
+  publishNumbers();
 }
 
 void hs_name(std::size_t size, std::int32_t style, bool heteronym) {
   startListNumbers(size);
-  writeLists(hanscribe::PinyinOfName(inputText(size), argsOf(style, heteronym)));
+  hanscribe::ForEachPinyinOfName(inputText(size), argsOf(style, heteronym), numberList);
+  publishNumbers();
 }
 
-// Bytes of the heap in use, for the package's test that calls leave nothing behind.
+// Bytes of the heap in use, for the package's tests that calls leave nothing behind.
 std::size_t hs_heap_in_use() { return static_cast<std::size_t>(mallinfo().uordblks); }
+
+// Allocates until the memory runs out and the module aborts, for the package's test of what follows
+// an abort.
+void hs_exhaust_memory() {
+  static std::vector<char*> taken;
+  for (;;) taken.push_back(new char[std::size_t{1} << 26]);
+}
 
 // tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
 void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi) {
   startBuffer(output);
   output = hanscribe::Romanize(inputText(size),
                                hanscribe::RomanizeOptions{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi});
+  publishOutput();
 }
 
 }  // extern "C"

@@ -103,3 +103,37 @@ test('a style outside 0 to 9 and unknown tones are RangeErrors', () => {
     assert.throws(() => hs.romanize('中', { tones }), { name: 'RangeError', message: /tones must be 'marks', 'digits' or 'none'/ });
   }
 });
+
+test('toneSandhi without context is a TypeError', () => {
+  for (const options of [{ toneSandhi: true }, { toneSandhi: 1, context: false }, { toneSandhi: true, context: 0 }]) {
+    assert.throws(() => hs.pinyin('一个', options), { name: 'TypeError', message: /^hanscribe\.pinyin: toneSandhi needs context: true/ });
+  }
+  assert.deepEqual(hs.pinyin('一个', { toneSandhi: false }), hs.pinyin('一个'));
+  assert.deepEqual(hs.pinyin('不是', { toneSandhi: true, context: true }), [['bú'], ['shì']]);
+});
+
+// An option whose getter converts another text first: the call must still convert its own text.
+function convertingGetter(options, name, value) {
+  return Object.defineProperty({ ...options }, name, {
+    get() {
+      hs.pinyin('一二三四五六七八九十', { context: true });
+      hs.romanize('一二三四五六七八九十');
+      return value;
+    },
+  });
+}
+
+test('options are read before the text goes into the module', () => {
+  const text = '中国银行';
+  const cases = [
+    [hs.pinyin, ['style', 'heteronym', 'context', 'toneSandhi'], { style: hs.Style.TONE3, heteronym: true, context: true, toneSandhi: true }],
+    [hs.namePinyin, ['style', 'heteronym'], { style: hs.Style.TONE3, heteronym: true }],
+    [hs.romanize, ['tones', 'capitalize', 'toneSandhi'], { tones: 'digits', capitalize: false, toneSandhi: true }],
+  ];
+  for (const [convert, names, options] of cases) {
+    const expected = convert(text, options);
+    for (const name of names) {
+      assert.deepEqual(convert(text, convertingGetter(options, name, options[name])), expected, `${convert.name} ${name}`);
+    }
+  }
+});

@@ -15,7 +15,7 @@ const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
   ['pinyin', '我们都是中国人。长城很长。', {}],
   ['pinyin', '重庆的重量𠀀\ud800', { style: 8, heteronym: true, context: false }],
-  ['pinyin', '一个不是', { toneSandhi: true, style: 2 }],
+  ['pinyin', '一个不是', { context: true, toneSandhi: true, style: 2 }],
   ['namePinyin', '欧阳修', { style: 0 }],
   ['romanize', '北京欢迎你！Hello, 世界。', { tones: 'digits' }],
   ['romanize', '他一个人去了上海', {}],
@@ -78,6 +78,8 @@ test('the ES module runs in headless Chromium with the results of Node', {
     assert.match(page.early, /^Error: hanscribe\.pinyin: .*await hanscribe\.ready/);
     assert.deepEqual(page.results, cases.map(([name, text, options]) => hs[name](text, options)));
     assert.equal(page.typeError, 'TypeError');
+    assert.equal(page.abort, 'RangeError');
+    assert.deepEqual(page.afterAbort, page.results);
   } finally {
     process.kill(-browser.pid);
     await exited;

@@ -9,7 +9,7 @@ await hs.ready;
 const calls = [
   () => hs.pinyin('我们都是中国人。'),
   () => hs.pinyin('重庆的重量', { context: false, heteronym: true, style: hs.Style.TONE2 }),
-  () => hs.pinyin('一个不是', { toneSandhi: true, style: hs.Style.FINALS_TONE3 }),
+  () => hs.pinyin('一个不是', { context: true, toneSandhi: true, style: hs.Style.FINALS_TONE3 }),
   () => hs.namePinyin('欧阳修', { heteronym: true }),
   () => hs.romanize('北京欢迎你！a\ud800b', { tones: 'digits' }),
   () => hs.pinyin(''),
@@ -32,4 +32,40 @@ test('a million calls keep the memory flat', () => {
   assert.equal(hs._heapBytesInUse(), heapBefore);
   const grown = externalBytes() - memoryBefore;
   assert.ok(grown < 1 << 20, `memory grew by ${grown} bytes`);
+});
+
+// A text longer than this many UTF-16 units is refused before it goes into the module.
+const maxTextLength = 32 * 1024 * 1024;
+
+test('a text too long for one call is a RangeError, and the calls after it work as before', () => {
+  callRounds(1);
+  const expected = calls.map((call) => call());
+  const heapBefore = hs._heapBytesInUse();
+  const tooLong = '中'.repeat(100_000_000);
+  for (let i = 0; i < 20; i++) {
+    for (const convert of [hs.pinyin, (text) => hs.pinyin(text, { context: true }), hs.namePinyin, hs.romanize]) {
+      assert.throws(() => convert(tooLong), {
+        name: 'RangeError',
+        message: /^hanscribe\.\w+: the text is too large: 100000000 UTF-16 units, at most 33554432 in one call/,
+      });
+    }
+  }
+  assert.deepEqual(calls.map((call) => call()), expected);
+  assert.ok(hs._heapBytesInUse() <= heapBefore, `heap in use ${hs._heapBytesInUse()} bytes, ${heapBefore} before`);
+  // A text of 12.5 MB, and one at the limit, convert in full.
+  const lists = hs.pinyin('中国人'.repeat(12.5e6 / 9), { context: true });
+  assert.deepEqual(lists.slice(-3), [['zhōng'], ['guó'], ['rén']]);
+  assert.equal(hs.pinyin('人'.repeat(maxTextLength)).length, maxTextLength);
+});
+
+test('after a call that runs the module out of memory, a fresh module takes its place', () => {
+  callRounds(1);
+  const expected = calls.map((call) => call());
+  const heapBefore = hs._heapBytesInUse();
+  for (let i = 0; i < 5; i++) {
+    assert.throws(() => hs._exhaustMemory(), { name: 'RangeError', message: /^hanscribe\._exhaustMemory: the text is too large: out of WebAssembly memory/ });
+    assert.deepEqual(calls.map((call) => call()), expected);
+  }
+  assert.ok(hs._heapBytesInUse() <= heapBefore, `heap in use ${hs._heapBytesInUse()} bytes, ${heapBefore} before`);
+  assert.equal(hs.romanize('中国人'.repeat(12.5e6 / 9)).length > 12.5e6 / 3, true);
 });

@@ -6,6 +6,7 @@
 
 #include "conversion.h"
 #include "phrase_dict_tables.h"
+#include "polyphone_model.h"
 
 namespace hanscribe {
 
@@ -24,6 +25,11 @@ ContextReading::ContextReading(std::string_view text) {
 }
 
 void ContextReading::read(std::size_t from, bool name) {
+  cut(from, name);
+  polyphone::chooseReadings(units_, from);
+}
+
+void ContextReading::cut(std::size_t from, bool name) {
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {

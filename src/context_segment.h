@@ -32,7 +32,10 @@ class ContextReading {
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
   // tones that characters alone take at the end of words (婉儿 wǎn ér, not the erhua of 一块儿).
+  // Then the polyphone model chooses the reading of each character it knows.
   void read(std::size_t from = 0, bool name = false);
+  // The cut alone, without the model: what the model's trainer sees.
+  void cut(std::size_t from = 0, bool name = false);
   // 一 and 不 with the tone they are spoken with, after read.
   void applyToneSandhi();
 

@@ -43,7 +43,7 @@ TEST(PinyinInContext, ReadsEachCharacterAsTheWordItStandsIn) {
       {"长大", "zhǎng dà"},           {"重庆", "chóng qìng"},       {"重要", "zhòng yào"},
       {"还是", "hái shi"},            {"还款", "huán kuǎn"},        {"睡觉", "shuì jiào"},
       {"觉得", "jué de"},             {"音乐", "yīn yuè"},          {"快乐", "kuài lè"},
-      {"教授", "jiāo shòu"},          {"空调", "kōng tiáo"},        {"调查", "diào chá"},
+      {"教授", "jiào shòu"},          {"空调", "kōng tiáo"},        {"调查", "diào chá"},
       {"西藏", "xī zàng"},            {"宝藏", "bǎo zàng"},         {"背包", "bēi bāo"},
       {"出差", "chū chāi"},           {"差不多", "chà bu duō"},     {"淡薄", "dàn bó"},
       {"便宜", "pián yi"},            {"方便", "fāng biàn"},        {"上当", "shàng dàng"},

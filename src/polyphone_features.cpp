@@ -1,0 +1,96 @@
+// The features of a character's context: the characters around it, the word the cut puts it in, and
+// facts about each candidate reading. Ids are hashes, so that any text has them without a table.
+#include "polyphone_features.h"
+
+#include "phrase_dict_tables.h"
+
+namespace hanscribe::polyphone {
+
+namespace {
+
+// The kinds of context feature, mixed into their hashes.
+enum Template : std::uint32_t {
+  kBias,
+  kLeft1,
+  kRight1,
+  kLeft2,
+  kRight2,
+  kLeftPair,
+  kRightPair,
+  kAround,
+  kWord,
+  kPlace,
+  kCutReading,
+};
+
+constexpr std::uint32_t mixed(std::uint32_t h, std::uint32_t v) {
+  return h ^ (v + 0x9E3779B9u + (h << 6) + (h >> 2));
+}
+
+constexpr std::uint32_t finished(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  return h ^ (h >> 16);
+}
+
+constexpr std::uint32_t feature(Template t, std::uint32_t a = 0, std::uint32_t b = 0) {
+  return finished(mixed(mixed(mixed(0x811C9DC5u, t), a), b));
+}
+
+// A neighbour as the features see it: digits as one digit and Latin letters as one letter, since
+// which digit or letter says little; 0 beyond the text.
+std::uint32_t token(std::span<const Unit> units, std::ptrdiff_t at) {
+  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size())) return 0;
+  const auto cp = static_cast<std::uint32_t>(units[static_cast<std::size_t>(at)].codePoint);
+  if ((cp >= '0' && cp <= '9') || (cp >= 0xFF10 && cp <= 0xFF19)) return '0';
+  if ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') return 'a';
+  return cp;
+}
+
+}  // namespace
+
+WordOf wordOf(std::span<const Unit> units, std::size_t i) {
+  std::size_t begin = i;
+  while (begin > 0 && !(units[begin].flags & Unit::kWordStart) && units[begin - 1].entry >= 0) --begin;
+  std::size_t end = i + 1;
+  while (end < units.size() && units[end].entry >= 0 && !(units[end].flags & Unit::kWordStart)) ++end;
+  return {begin, end};
+}
+
+std::size_t contextFeatures(std::span<const Unit> units, std::size_t i, std::uint32_t* out) {
+  const auto at = static_cast<std::ptrdiff_t>(i);
+  const std::uint32_t l2 = token(units, at - 2), l1 = token(units, at - 1);
+  const std::uint32_t r1 = token(units, at + 1), r2 = token(units, at + 2);
+  const WordOf word = wordOf(units, i);
+  std::uint32_t wordHash = 0;
+  for (std::size_t k = word.begin; k < word.end; ++k) {
+    wordHash = mixed(wordHash, static_cast<std::uint32_t>(units[k].codePoint));
+  }
+  const auto place = static_cast<std::uint32_t>((i - word.begin) << 4 | (word.end - word.begin));
+  std::size_t n = 0;
+  out[n++] = feature(kBias);
+  out[n++] = feature(kLeft1, l1);
+  out[n++] = feature(kRight1, r1);
+  out[n++] = feature(kLeft2, l2);
+  out[n++] = feature(kRight2, r2);
+  out[n++] = feature(kLeftPair, l2, l1);
+  out[n++] = feature(kRightPair, r1, r2);
+  out[n++] = feature(kAround, l1, r1);
+  if (word.end - word.begin > 1) out[n++] = feature(kWord, wordHash, place);
+  out[n++] = feature(kPlace, place);
+  out[n++] = feature(kCutReading, units[i].reading);
+  return n;
+}
+
+std::uint8_t cutFeatures(std::span<const Unit> units, std::size_t i, std::uint16_t candidate) {
+  const Unit& u = units[i];
+  if (candidate != u.reading) return 0;
+  const WordOf word = wordOf(units, i);
+  if (word.end - word.begin == 1) return 1u << kCutAlone;
+  const bool set = u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+  return 1u << (set ? kCutWordSet : kCutWordKept);
+}
+
+}  // namespace hanscribe::polyphone

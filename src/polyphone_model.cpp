@@ -1,0 +1,84 @@
+// Choosing a character's reading by the model: each candidate scores the weights of its character's
+// context features for it and the shared weights of its facts; the highest score wins, the earlier
+// candidate between equal ones. The candidates are the character dictionary's readings; where the
+// cut gives the chosen syllable in the neutral tone (头发 tóufa, the erhua of 一块儿), that stands.
+#include "polyphone_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "phrase_dict_tables.h"
+#include "polyphone_features.h"
+#include "polyphone_model_tables.h"
+#include "utf8.h"
+
+namespace hanscribe::polyphone {
+
+namespace {
+
+// Adds to each candidate's score its weight for a context feature, from the character's block.
+void addWeights(const std::uint32_t* begin, const std::uint32_t* end, std::uint32_t feature, std::int32_t* scores) {
+  const std::uint32_t key = feature & ~kCandidateMask;
+  for (const std::uint32_t* k = std::lower_bound(begin, end, key); k != end && (*k & ~kCandidateMask) == key; ++k) {
+    scores[*k & kCandidateMask] += weight[k - weightKey];
+  }
+}
+
+// A vowel with its tone mark as the vowel alone.
+char32_t toneless(char32_t c) {
+  static constexpr std::u32string_view marked = U"āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜ";
+  static constexpr std::u32string_view plain = U"aaaaeeeeiiiioooouuuuüüüü";
+  const std::size_t at = marked.find(c);
+  return at == std::u32string_view::npos ? c : plain[at];
+}
+
+// Whether a reading is another's syllable in the neutral tone.
+bool isNeutralOf(std::string_view neutral, std::string_view reading) {
+  std::size_t i = 0, j = 0;
+  while (i < neutral.size() && j < reading.size()) {
+    const utf8::Decoded a = utf8::decode(neutral, i), b = utf8::decode(reading, j);
+    if (static_cast<char32_t>(a.codePoint) != toneless(static_cast<char32_t>(b.codePoint))) return false;
+    i += a.width;
+    j += b.width;
+  }
+  return i == neutral.size() && j == reading.size();
+}
+
+std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int character) {
+  const std::uint32_t first = candidateBegin[character];
+  const std::uint32_t count = candidateBegin[character + 1] - first;
+  std::array<std::int32_t, kMaxCandidates> scores{};
+  for (std::uint32_t c = 0; c < count; ++c) {
+    const std::uint16_t reading = candidateReading[first + c];
+    const unsigned facts = candidatePrior[first + c] | cutFeatures(units, i, reading);
+    for (unsigned f = 0; f < kSharedFeatureCount; ++f) {
+      if (facts >> f & 1) scores[c] += sharedWeight[f];
+    }
+  }
+  std::array<std::uint32_t, kMaxContextFeatures> features;
+  const std::size_t n = contextFeatures(units, i, features.data());
+  const std::uint32_t* const begin = weightKey + weightBegin[character];
+  const std::uint32_t* const end = weightKey + weightBegin[character + 1];
+  for (std::size_t k = 0; k < n; ++k) addWeights(begin, end, features[k], scores.data());
+  const auto best = std::max_element(scores.begin(), scores.begin() + count) - scores.begin();
+  return candidateReading[first + static_cast<std::uint32_t>(best)];
+}
+
+}  // namespace
+
+void chooseReadings(std::span<Unit> units, std::size_t from) {
+  for (std::size_t i = from; i < units.size(); ++i) {
+    if (units[i].entry < 0) continue;
+    const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
+    if (character < 0) continue;
+    const std::uint16_t chosen = chosenReading(units, i, character);
+    if (chosen != units[i].reading &&
+        !isNeutralOf(phrase::readingText(units[i].reading), phrase::readingText(chosen))) {
+      units[i].reading = chosen;
+    }
+  }
+}
+
+}  // namespace hanscribe::polyphone

@@ -1,0 +1,49 @@
+// The arrays of the polyphone model, generated into generated/polyphone_model_tables.cpp by
+// tools/gen_polyphone_model.py from the labelled sentences in data/polyphones. The model knows
+// the characters of those sentences that have several readings; each has its candidate readings
+// and a block of weights, the block's keys sorted.
+#ifndef HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
+#define HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "polyphone_features.h"
+
+namespace hanscribe::polyphone {
+
+// A weight key is a context feature with its low bits replaced by the candidate's index.
+inline constexpr int kCandidateBits = 3;
+inline constexpr std::uint32_t kCandidateMask = (1u << kCandidateBits) - 1;
+inline constexpr std::size_t kMaxCandidates = std::size_t{1} << kCandidateBits;
+
+// The number of dictionary entries the model was made with: knownBits covers them.
+extern const std::size_t modelEntryCount;
+// Bit e: the model knows entry e, as character knownRank[e >> 6] + the known bits below it.
+extern const std::uint64_t knownBits[];
+extern const std::uint16_t knownRank[];
+// Character k's candidates are candidateReading[candidateBegin[k], candidateBegin[k + 1]), each
+// with its prior bits (SharedFeature k for the bits below kCutAlone).
+extern const std::uint16_t candidateBegin[];
+extern const std::uint16_t candidateReading[];
+extern const std::uint8_t candidatePrior[];
+// Character k's weights: weightKey and weight over [weightBegin[k], weightBegin[k + 1]).
+extern const std::uint32_t weightBegin[];
+extern const std::uint32_t weightKey[];
+extern const std::int8_t weight[];
+// The weights of the shared features, in the same unit.
+extern const std::int16_t sharedWeight[kSharedFeatureCount];
+
+// The character number of entry e in the model, or -1.
+inline int knownCharacter(std::uint32_t e) {
+  if (e >= modelEntryCount) return -1;
+  const std::uint64_t bits = knownBits[e >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (e & 63);
+  if ((bits & bit) == 0) return -1;
+  return knownRank[e >> 6] + std::popcount(bits & (bit - 1));
+}
+
+}  // namespace hanscribe::polyphone
+
+#endif  // HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H

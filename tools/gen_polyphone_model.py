@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Writes src/generated/polyphone_model_tables.cpp, the polyphone model of the conversion in context,
+trained on the labelled sentences in data/polyphones.
+
+    python3 tools/gen_polyphone_model.py --features build/tests/polyphone_features
+    python3 tools/gen_polyphone_model.py --features ... --check   fails if the table is out of date
+    python3 tools/gen_polyphone_model.py --held-out FOLDER        writes the held-out sentences, their
+                                                                  labels tone-marked, for measuring
+
+The features come from the program given (tools/polyphone_features_main.cpp, built with the tests),
+which cuts each sentence as the library does and computes the features of its labelled character
+with the library's own code (src/polyphone_features.cpp), so that training sees what the conversion
+will see. CC-CEDICT (for the readings its words give each character) is fetched as by
+gen_phrase_dict.py.
+
+The rules:
+- Training data: every sentence of g2pl_train and nine tenths of cpp_dev, the tenth whose crc32 of
+  the sentence (without its marks) is 0 modulo 10 held out; g2pl_dev and that tenth are never read
+  here: tests/polyphone_eval_test.cpp measures the model on them.
+- The model knows a character that the training sentences label and that has several readings in the
+  character dictionary. Its candidates are those readings, in the dictionary's order (at most
+  eight); a label outside them is left out of training.
+- One linear model a character: a weight for each context feature and candidate; and shared weights,
+  one for all characters, for facts about a candidate (the reading CC-CEDICT's words use most for the
+  character, the second, the third, none of them; the dictionary's first reading; the reading the cut
+  gives the character alone, or in a word that sets it, or in a word that keeps its reading alone).
+- Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
+  (by crc32), EPOCHS times. The averaged weights are rounded to steps of one WEIGHT_STEP-th of the
+  largest shared weight; per-character weights are clipped to 8 bits and the zero ones dropped.
+"""
+
+import argparse
+import collections
+import lzma
+import os
+import subprocess
+import sys
+import zlib
+
+import generated
+import phrase_data
+
+DATA_DIR = os.path.join(generated.ROOT, "data", "polyphones")
+OUTPUT = "src/generated/polyphone_model_tables.cpp"
+MARK = "\u2581"
+CANDIDATE_BITS = 3  # polyphone::kCandidateBits in src/polyphone_model_tables.h
+MAX_CANDIDATES = 1 << CANDIDATE_BITS
+CANDIDATE_MASK = MAX_CANDIDATES - 1
+# polyphone::SharedFeature in src/polyphone_features.h
+WORD_RANK_1, WORD_RANK_2, WORD_RANK_3, WORD_UNUSED, FIRST_READING = range(5)
+SHARED_FEATURE_COUNT = 8
+EPOCHS = 10
+WEIGHT_STEP = 256
+
+
+def labelled_lines(name):
+    """(line with its marks, the label tone-marked) of a file of labelled sentences."""
+    with lzma.open(os.path.join(DATA_DIR, name + ".tsv.xz"), "rt", encoding="utf-8") as f:
+        for line in f:
+            text, label = line.rstrip("\n").split("\t")
+            yield text, phrase_data.marked(label)[0]
+
+
+def sentence(line):
+    return line.replace(MARK, "")
+
+
+def is_held_out(line):
+    return zlib.crc32(sentence(line).encode()) % 10 == 0
+
+
+def training_lines():
+    lines = list(labelled_lines("g2pl_train"))
+    lines += [(text, label) for text, label in labelled_lines("cpp_dev") if not is_held_out(text)]
+    return lines
+
+
+class Example:
+    __slots__ = ("code_point", "entry", "readings", "cut", "cut_bits", "features", "label")
+
+
+def features_of(program, lines):
+    """The reading numbers (text -> number), the number of entries, and an Example for each line."""
+    result = subprocess.run([program], input="".join(text + "\n" for text, _ in lines),
+                            capture_output=True, text=True, encoding="utf-8")
+    if result.returncode != 0:
+        sys.exit(f"gen_polyphone_model: {program} failed: {result.stderr.strip()}")
+    numbers, entry_count, examples = {}, 0, []
+    for row in result.stdout.splitlines():
+        fields = row.split("\t")
+        if fields[0] == "E":
+            entry_count = int(fields[1])
+        elif fields[0] == "R":
+            numbers.setdefault(fields[2], int(fields[1]))
+        else:
+            e = Example()
+            e.code_point, e.entry = int(fields[0]), int(fields[1])
+            e.readings = [int(r) for r in fields[2].split(",")]
+            cut, bits = fields[3].split(":")
+            e.cut, e.cut_bits = int(cut), int(bits)
+            e.features = [int(f, 16) for f in fields[4].split()]
+            examples.append(e)
+    if len(examples) != len(lines):
+        sys.exit(f"gen_polyphone_model: {program} gave {len(examples)} results for {len(lines)} sentences")
+    for e, (_, label) in zip(examples, lines):
+        e.label = numbers.get(label, -1)
+    return numbers, entry_count, examples
+
+
+def word_reading_ranks(numbers, cache_dir):
+    """Code point -> its reading numbers by how many of CC-CEDICT's words of two characters or more
+    give it each (most first; between as many, the lower number)."""
+    lines = phrase_data.cedict_lines(cache_dir)
+    entries = phrase_data.parsed_entries(lines, lambda cp: True)
+    counts = collections.defaultdict(collections.Counter)
+    seen = set()
+    for key in sorted(entries):
+        for entry in entries[key]:
+            if len(key) < 2 or entry.order in seen:
+                continue
+            seen.add(entry.order)
+            for ch, reading in zip(entry.simplified, entry.readings):
+                if reading in numbers:
+                    counts[ord(ch)][numbers[reading]] += 1
+    return {cp: [r for r, _ in sorted(c.items(), key=lambda item: (-item[1], item[0]))] for cp, c in counts.items()}
+
+
+class Character:
+    """A character the model knows: its candidates, their prior bits, and its weights."""
+
+    def __init__(self, code_point, entry, readings, ranks):
+        self.code_point, self.entry = code_point, entry
+        self.candidates = readings[:MAX_CANDIDATES]
+        self.priors = []
+        for k, reading in enumerate(self.candidates):
+            bits = 1 << FIRST_READING if k == 0 else 0
+            rank = ranks.index(reading) if reading in ranks else -1
+            bits |= 1 << (WORD_RANK_1 + rank) if 0 <= rank < 3 else 1 << WORD_UNUSED if rank < 0 else 0
+            self.priors.append(bits)
+        self.weights = {}
+
+    def facts(self, e, k):
+        return self.priors[k] | (e.cut_bits if self.candidates[k] == e.cut else 0)
+
+
+def known_characters(examples, ranks):
+    characters = {}
+    for e in examples:
+        if e.code_point not in characters and len(e.readings) > 1 and e.label in e.readings:
+            characters[e.code_point] = Character(e.code_point, e.entry, e.readings, ranks.get(e.code_point, []))
+    return characters
+
+
+def keys_of(e, k):
+    return [(f & ~CANDIDATE_MASK) | k for f in e.features]
+
+
+def scores(character, shared, e):
+    result = []
+    for k in range(len(character.candidates)):
+        facts = character.facts(e, k)
+        s = sum(shared[f] for f in range(SHARED_FEATURE_COUNT) if facts >> f & 1)
+        weights = character.weights
+        s += sum(weights.get(key, 0) for key in keys_of(e, k))
+        result.append(s)
+    return result
+
+
+def best(values):
+    return max(range(len(values)), key=lambda k: (values[k], -k))
+
+
+def trained(characters, examples, epochs):
+    """Averaged perceptron in integers: each weight w kept with the sum of its updates times their
+    time, so that the average over all steps is (w * steps - that sum) / steps."""
+    order = sorted((e for e in examples if e.code_point in characters
+                    and e.label in characters[e.code_point].candidates),
+                   key=lambda e: (zlib.crc32(repr(e.features).encode()), e.features))
+    shared = [0] * SHARED_FEATURE_COUNT
+    shared_timed = [0] * SHARED_FEATURE_COUNT
+    timed = {cp: {} for cp in characters}
+    step = 1
+    for _ in range(epochs):
+        for e in order:
+            character = characters[e.code_point]
+            gold = character.candidates.index(e.label)
+            guess = best(scores(character, shared, e))
+            if guess != gold:
+                weights, times = character.weights, timed[e.code_point]
+                for k, delta in ((gold, 1), (guess, -1)):
+                    for key in keys_of(e, k):
+                        weights[key] = weights.get(key, 0) + delta
+                        times[key] = times.get(key, 0) + delta * step
+                    facts = character.facts(e, k)
+                    for f in range(SHARED_FEATURE_COUNT):
+                        if facts >> f & 1:
+                            shared[f] += delta
+                            shared_timed[f] += delta * step
+            step += 1
+    averaged_shared = [w * step - t for w, t in zip(shared, shared_timed)]
+    unit = max(1, max(abs(w) for w in averaged_shared) // WEIGHT_STEP)
+    for cp, character in characters.items():
+        times = timed[cp]
+        quantised = {}
+        for key, w in character.weights.items():
+            q = max(-127, min(127, rounded(w * step - times[key], unit)))
+            if q:
+                quantised[key] = q
+        character.weights = quantised
+    return [rounded(w, unit) for w in averaged_shared]
+
+
+def rounded(value, unit):
+    """value / unit, rounded half away from zero, in integers."""
+    q = (abs(value) * 2 + unit) // (2 * unit)
+    return q if value >= 0 else -q
+
+
+def accuracy(characters, shared, examples):
+    right = 0
+    for e in examples:
+        character = characters.get(e.code_point)
+        if character is None:
+            right += e.cut == e.label
+        else:
+            right += character.candidates[best(scores(character, shared, e))] == e.label
+    return right / len(examples)
+
+
+def render(characters, shared, entry_count, cedict_date):
+    ordered = sorted(characters.values(), key=lambda c: c.entry)
+    words = (entry_count + 63) // 64
+    bits, rank = [0] * words, [0] * words
+    for c in ordered:
+        bits[c.entry >> 6] |= 1 << (c.entry & 63)
+    total = 0
+    for w in range(words):
+        rank[w] = total
+        total += bin(bits[w]).count("1")
+    candidate_begin, readings, priors = [0], [], []
+    weight_begin, keys, weights = [0], [], []
+    for c in ordered:
+        readings += c.candidates
+        priors += c.priors
+        candidate_begin.append(len(readings))
+        for key in sorted(c.weights):
+            keys.append(key)
+            weights.append(c.weights[key])
+        weight_begin.append(len(keys))
+    out = [
+        "// Generated by tools/gen_polyphone_model.py from the labelled sentences in data/polyphones",
+        f"// (g2pL and CPP, Apache-2.0) and CC-CEDICT {cedict_date} (CC BY-SA 4.0); do not edit.",
+        "// Regenerate with: python3 tools/gen_polyphone_model.py --features build/tests/polyphone_features",
+        "// See NOTICE for the licences.",
+        '#include "polyphone_model_tables.h"',
+        "",
+        "namespace hanscribe::polyphone {",
+        "",
+        f"const std::size_t modelEntryCount = {entry_count};",
+        f"const std::uint64_t knownBits[] = {{\n{generated.c_array([f'0x{b:x}u' for b in bits], 6)}}};",
+        f"const std::uint16_t knownRank[] = {{\n{generated.c_array(rank)}}};",
+        f"const std::uint16_t candidateBegin[] = {{\n{generated.c_array(candidate_begin)}}};",
+        f"const std::uint16_t candidateReading[] = {{\n{generated.c_array(readings)}}};",
+        f"const std::uint8_t candidatePrior[] = {{\n{generated.c_array(priors)}}};",
+        f"const std::uint32_t weightBegin[] = {{\n{generated.c_array(weight_begin)}}};",
+        f"const std::uint32_t weightKey[] = {{\n{generated.c_array([f'0x{k:x}u' for k in keys], 8)}}};",
+        f"const std::int8_t weight[] = {{\n{generated.c_array(weights, 24)}}};",
+        f"const std::int16_t sharedWeight[kSharedFeatureCount] = {{{', '.join(str(w) for w in shared)}}};",
+        "",
+        "}  // namespace hanscribe::polyphone",
+        "",
+    ]
+    return "\n".join(out)
+
+
+def write_held_out(folder):
+    """The sentences the model is measured on: g2pl_dev, and the held-out tenth of cpp_dev."""
+    os.makedirs(folder, exist_ok=True)
+    for name, lines in (("g2pl_dev", labelled_lines("g2pl_dev")),
+                        ("cpp_held_out", (l for l in labelled_lines("cpp_dev") if is_held_out(l[0])))):
+        with open(os.path.join(folder, name + ".tsv"), "w", encoding="utf-8") as f:
+            f.writelines(f"{text}\t{label}\n" for text, label in lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--features", help="the built tools/polyphone_features_main.cpp")
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--held-out", metavar="FOLDER")
+    options = parser.parse_args()
+    if options.held_out:
+        write_held_out(options.held_out)
+        return
+    if not options.features:
+        sys.exit("gen_polyphone_model: --features PROGRAM is needed (build/tests/polyphone_features)")
+    cache_dir = os.environ.get("HANSCRIBE_CEDICT_CACHE")
+    lines = training_lines()
+    numbers, entry_count, examples = features_of(options.features, lines)
+    ranks = word_reading_ranks(numbers, cache_dir)
+    characters = known_characters(examples, ranks)
+    shared = trained(characters, examples, EPOCHS)
+    date = phrase_data.cedict_date(phrase_data.cedict_lines(cache_dir))
+    sys.argv = [sys.argv[0]] + (["--check"] if options.check else [])
+    generated.write_or_check(OUTPUT, render(characters, shared, entry_count, date))
+
+
+if __name__ == "__main__":
+    main()

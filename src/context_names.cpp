@@ -17,7 +17,8 @@ std::size_t setSurnameReadings(std::vector<Unit>& units) {
       const std::size_t k = static_cast<std::size_t>(found - keys);
       for (std::size_t j = 0; j < 2; ++j) {
         units[j].reading = phrase::compoundSurnameReading[2 * k + j];
-        units[j].flags = static_cast<std::uint8_t>((j == 0 ? Unit::kWordStart | Unit::kCapital : 0));
+        units[j].flags = static_cast<std::uint8_t>(j == 0 ? Unit::kWordStart | Unit::kCapital | Unit::kInWord
+                                                          : Unit::kInWord);
       }
       return 2;
     }

@@ -1,5 +1,13 @@
 // A text read in context: its code points, each character with the reading of the word it stands in,
-// and where the words begin. The conversions in context (context.cpp) are views of this.
+// and where the words begin. The conversions in context (context.cpp), the orthography (romanize.cpp)
+// and the polyphone model read this after ContextReading::read. For each unit with an entry:
+//   flags & kWordStart  it begins a piece of the cut: a word of the phrase table or a character alone;
+//   reading             its reading as the cut gives it (phrase_dict_tables.h numbering);
+//   tag                 the part of speech of its piece, as jieba's word list tags it (the same on every
+//                       unit of the piece; phrase::tagName gives the name, such as "v" or "nr"); 0 if
+//                       the list has no tag for it;
+//   flags & kInWord     it stands in a word of the table (two characters or more), not alone.
+// Units without an entry (letters, digits, punctuation) have none of these.
 #ifndef HANSCRIBE_SRC_CONTEXT_SEGMENT_H
 #define HANSCRIBE_SRC_CONTEXT_SEGMENT_H
 
@@ -17,8 +25,9 @@ struct Unit {
   std::int32_t entry;    // its entry in the character dictionary, or -1
   std::uint16_t reading; // with an entry: its reading in context (phrase_dict_tables.h numbering)
   std::uint8_t width;    // its bytes
-  std::uint8_t flags;    // kWordStart, kCapital
-  static constexpr std::uint8_t kWordStart = 1, kCapital = 2;
+  std::uint8_t flags;    // kWordStart, kCapital, kInWord
+  std::uint8_t tag = 0;  // with an entry: the part of speech of its piece (phrase::tagName), or 0
+  static constexpr std::uint8_t kWordStart = 1, kCapital = 2, kInWord = 4;
 };
 
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
@@ -46,9 +55,9 @@ class ContextReading {
 
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
-  // run (the number of pieces, then their weight) and the length of its first piece. Kept for the
-  // next run.
-  std::vector<std::uint64_t> cost_;
+  // run, the length of its first piece and the node of that piece (a word's, or the character's as a
+  // start, or 0). Kept for the next run.
+  std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
 };

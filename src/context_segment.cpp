@@ -26,7 +26,7 @@ ContextReading::ContextReading(std::string_view text) {
 
 void ContextReading::read(std::size_t from, bool name) {
   cut(from, name);
-  polyphone::chooseReadings(units_, from);
+  if (!name) polyphone::chooseReadings(units_, from);
 }
 
 void ContextReading::cut(std::size_t from, bool name) {

@@ -2,6 +2,8 @@
 // facts about each candidate reading. Ids are hashes, so that any text has them without a table.
 #include "polyphone_features.h"
 
+#include <string_view>
+
 #include "phrase_dict_tables.h"
 
 namespace hanscribe::polyphone {
@@ -21,6 +23,9 @@ enum Template : std::uint32_t {
   kWord,
   kPlace,
   kCutReading,
+  kTag,
+  kLeftTag,
+  kRightTag,
 };
 
 constexpr std::uint32_t mixed(std::uint32_t h, std::uint32_t v) {
@@ -39,14 +44,22 @@ constexpr std::uint32_t feature(Template t, std::uint32_t a = 0, std::uint32_t b
   return finished(mixed(mixed(mixed(0x811C9DC5u, t), a), b));
 }
 
+// The part of speech of the piece unit `at` stands in; 0 beyond the text or outside the characters.
+std::uint32_t tagAt(std::span<const Unit> units, std::size_t at) {
+  return at < units.size() && units[at].entry >= 0 ? units[at].tag + 1u : 0u;
+}
+
 // A neighbour as the features see it: digits as one digit and Latin letters as one letter, since
-// which digit or letter says little; 0 beyond the text.
+// which digit or letter says little; ASCII punctuation as the full-width mark it stands for; beyond
+// the text as a full stop, the edge of a sentence.
 std::uint32_t token(std::span<const Unit> units, std::ptrdiff_t at) {
-  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size())) return 0;
+  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size())) return U'。';
   const auto cp = static_cast<std::uint32_t>(units[static_cast<std::size_t>(at)].codePoint);
   if ((cp >= '0' && cp <= '9') || (cp >= 0xFF10 && cp <= 0xFF19)) return '0';
   if ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') return 'a';
-  return cp;
+  static constexpr std::u32string_view ascii = U".,!?;:()", fullWidth = U"。，！？；：（）";
+  const std::size_t mark = ascii.find(static_cast<char32_t>(cp));
+  return mark == std::u32string_view::npos ? cp : static_cast<std::uint32_t>(fullWidth[mark]);
 }
 
 }  // namespace
@@ -81,14 +94,17 @@ std::size_t contextFeatures(std::span<const Unit> units, std::size_t i, std::uin
   if (word.end - word.begin > 1) out[n++] = feature(kWord, wordHash, place);
   out[n++] = feature(kPlace, place);
   out[n++] = feature(kCutReading, units[i].reading);
+  const std::uint32_t tag = tagAt(units, i);
+  out[n++] = feature(kTag, tag, place);
+  out[n++] = feature(kLeftTag, word.begin > 0 ? tagAt(units, word.begin - 1) : 0, tag);
+  out[n++] = feature(kRightTag, tagAt(units, word.end), tag);
   return n;
 }
 
 std::uint8_t cutFeatures(std::span<const Unit> units, std::size_t i, std::uint16_t candidate) {
   const Unit& u = units[i];
   if (candidate != u.reading) return 0;
-  const WordOf word = wordOf(units, i);
-  if (word.end - word.begin == 1) return 1u << kCutAlone;
+  if (!(u.flags & Unit::kInWord)) return 1u << kCutAlone;
   const bool set = u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
   return 1u << (set ? kCutWordSet : kCutWordKept);
 }

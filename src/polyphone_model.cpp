@@ -1,7 +1,8 @@
 // Choosing a character's reading by the model: each candidate scores the weights of its character's
 // context features for it and the shared weights of its facts; the highest score wins, the earlier
-// candidate between equal ones. The candidates are the character dictionary's readings; where the
-// cut gives the chosen syllable in the neutral tone (头发 tóufa, the erhua of 一块儿), that stands.
+// candidate between equal ones. The candidates are the character dictionary's readings; where a word
+// of the cut gives the chosen syllable in the neutral tone (头发 tóufa, 关系 guānxi), or the erhua
+// rule does (树叶儿 shùyèer), that stands.
 #include "polyphone_model.h"
 
 #include <algorithm>
@@ -46,6 +47,13 @@ bool isNeutralOf(std::string_view neutral, std::string_view reading) {
   return i == neutral.size() && j == reading.size();
 }
 
+// Whether the cut gives the chosen syllable in the neutral tone, in a word or as the erhua after a
+// character (a reading alone other than the character's default), rather than as a default.
+bool keepsNeutralTone(const Unit& u, std::uint16_t chosen) {
+  const bool deliberate = (u.flags & Unit::kInWord) || u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+  return deliberate && isNeutralOf(phrase::readingText(u.reading), phrase::readingText(chosen));
+}
+
 std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int character) {
   const std::uint32_t first = candidateBegin[character];
   const std::uint32_t count = candidateBegin[character + 1] - first;
@@ -74,8 +82,7 @@ void chooseReadings(std::span<Unit> units, std::size_t from) {
     const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
     if (character < 0) continue;
     const std::uint16_t chosen = chosenReading(units, i, character);
-    if (chosen != units[i].reading &&
-        !isNeutralOf(phrase::readingText(units[i].reading), phrase::readingText(chosen))) {
+    if (chosen != units[i].reading && !keepsNeutralTone(units[i], chosen)) {
       units[i].reading = chosen;
     }
   }

@@ -5,10 +5,10 @@
 #ifndef HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
 #define HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "phrase_dict_tables.h"
 #include "polyphone_features.h"
 
 namespace hanscribe::polyphone {
@@ -41,7 +41,7 @@ inline int knownCharacter(std::uint32_t e) {
   const std::uint64_t bits = knownBits[e >> 6];
   const std::uint64_t bit = std::uint64_t{1} << (e & 63);
   if ((bits & bit) == 0) return -1;
-  return knownRank[e >> 6] + std::popcount(bits & (bit - 1));
+  return knownRank[e >> 6] + static_cast<int>(phrase::bitCount(bits & (bit - 1)));
 }
 
 }  // namespace hanscribe::polyphone

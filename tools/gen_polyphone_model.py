@@ -49,7 +49,7 @@ CANDIDATE_MASK = MAX_CANDIDATES - 1
 # polyphone::SharedFeature in src/polyphone_features.h
 WORD_RANK_1, WORD_RANK_2, WORD_RANK_3, WORD_UNUSED, FIRST_READING = range(5)
 SHARED_FEATURE_COUNT = 8
-EPOCHS = 10
+EPOCHS = 5
 WEIGHT_STEP = 256
 
 
@@ -214,17 +214,6 @@ def rounded(value, unit):
     """value / unit, rounded half away from zero, in integers."""
     q = (abs(value) * 2 + unit) // (2 * unit)
     return q if value >= 0 else -q
-
-
-def accuracy(characters, shared, examples):
-    right = 0
-    for e in examples:
-        character = characters.get(e.code_point)
-        if character is None:
-            right += e.cut == e.label
-        else:
-            right += character.candidates[best(scores(character, shared, e))] == e.label
-    return right / len(examples)
 
 
 def render(characters, shared, entry_count, cedict_date):

@@ -66,6 +66,21 @@ TEST(PinyinInContext, ReadsACharacterOutsideAnyWordAsMostOftenInRunningText) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
+TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
+  // The polyphone model, where the cut alone reads the character as in another word or alone.
+  const Case cases[] = {
+      {"这条河很长", "zhè tiáo hé hěn cháng"}, {"他长大了", "tā zhǎng dà le"},
+      {"把书还给他", "bǎ shū huán gěi tā"},    {"他还没来", "tā hái méi lái"},
+      {"跑得快", "pǎo de kuài"},               {"得到", "dé dào"},
+      {"中国银行", "zhōng guó yín háng"},      {"招商银行", "zhāo shāng yín háng"},
+      {"行走", "xíng zǒu"},                    {"他会弹钢琴", "tā huì tán gāng qín"},
+      {"这种花", "zhè zhǒng huā"},             {"种树", "zhòng shù"},
+      {"背诵课文", "bèi sòng kè wén"},         {"朝代", "cháo dài"},
+      {"淹没", "yān mò"},                      {"到处", "dào chù"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
 TEST(PinyinInContext, ReadsAMegabyteRunOfCharactersWithoutPunctuation) {
   // The cut is found in one pass from the end of the run back, without recursion.
   std::string text;

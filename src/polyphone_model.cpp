@@ -19,11 +19,20 @@ namespace hanscribe::polyphone {
 
 namespace {
 
-// Adds to each candidate's score its weight for a context feature, from the character's block.
-void addWeights(const std::uint32_t* begin, const std::uint32_t* end, std::uint32_t feature, std::int32_t* scores) {
-  const std::uint32_t key = feature & ~kCandidateMask;
-  for (const std::uint32_t* k = std::lower_bound(begin, end, key); k != end && (*k & ~kCandidateMask) == key; ++k) {
-    scores[*k & kCandidateMask] += weight[k - weightKey];
+// Adds to each candidate's score its weight for a context feature, from the character's table.
+void addWeights(int character, std::uint32_t count, std::uint32_t feature, std::int32_t* scores) {
+  const std::uint32_t* const table = slot + slotBegin[character];
+  const std::uint32_t words = slotWords(count);
+  const std::uint32_t mask = (slotBegin[character + 1] - slotBegin[character]) / words - 1;
+  for (std::uint32_t j = feature & mask;; j = (j + 1) & mask) {
+    const std::uint32_t* const s = table + j * words;
+    if (*s == feature) {
+      for (std::uint32_t c = 0; c < count; ++c) {
+        scores[c] += static_cast<std::int8_t>(static_cast<std::uint8_t>(s[1 + c / 4] >> (8 * (c % 4))));
+      }
+      return;
+    }
+    if (*s == 0) return;
   }
 }
 
@@ -67,9 +76,7 @@ std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int char
   }
   std::array<std::uint32_t, kMaxContextFeatures> features;
   const std::size_t n = contextFeatures(units, i, features.data());
-  const std::uint32_t* const begin = weightKey + weightBegin[character];
-  const std::uint32_t* const end = weightKey + weightBegin[character + 1];
-  for (std::size_t k = 0; k < n; ++k) addWeights(begin, end, features[k], scores.data());
+  for (std::size_t k = 0; k < n; ++k) addWeights(character, count, features[k], scores.data());
   const auto best = std::max_element(scores.begin(), scores.begin() + count) - scores.begin();
   return candidateReading[first + static_cast<std::uint32_t>(best)];
 }

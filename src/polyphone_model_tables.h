@@ -1,7 +1,7 @@
 // The arrays of the polyphone model, generated into generated/polyphone_model_tables.cpp by
 // tools/gen_polyphone_model.py from the labelled sentences in data/polyphones. The model knows
 // the characters of those sentences that have several readings; each has its candidate readings
-// and a block of weights, the block's keys sorted.
+// and a hash table of its features' weights.
 #ifndef HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
 #define HANSCRIBE_SRC_POLYPHONE_MODEL_TABLES_H
 
@@ -13,10 +13,7 @@
 
 namespace hanscribe::polyphone {
 
-// A weight key is a context feature with its low bits replaced by the candidate's index.
-inline constexpr int kCandidateBits = 3;
-inline constexpr std::uint32_t kCandidateMask = (1u << kCandidateBits) - 1;
-inline constexpr std::size_t kMaxCandidates = std::size_t{1} << kCandidateBits;
+inline constexpr std::size_t kMaxCandidates = 8;
 
 // The number of dictionary entries the model was made with: knownBits covers them.
 extern const std::size_t modelEntryCount;
@@ -28,10 +25,13 @@ extern const std::uint16_t knownRank[];
 extern const std::uint16_t candidateBegin[];
 extern const std::uint16_t candidateReading[];
 extern const std::uint8_t candidatePrior[];
-// Character k's weights: weightKey and weight over [weightBegin[k], weightBegin[k + 1]).
-extern const std::uint32_t weightBegin[];
-extern const std::uint32_t weightKey[];
-extern const std::int8_t weight[];
+// Character k's context features: a hash table over slot[slotBegin[k], slotBegin[k + 1]), a power of
+// two slots of slotWords(candidates) words each, probed linearly from the feature's low bits. A slot
+// is the feature (0: empty), then its weights, one byte a candidate (the first in the low byte),
+// four to a word.
+extern const std::uint32_t slotBegin[];
+extern const std::uint32_t slot[];
+inline constexpr std::uint32_t slotWords(std::uint32_t candidates) { return 1 + (candidates + 3) / 4; }
 // The weights of the shared features, in the same unit.
 extern const std::int16_t sharedWeight[kSharedFeatureCount];
 

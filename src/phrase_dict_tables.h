@@ -5,7 +5,8 @@
 // lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
 // The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
 // (the characters that begin a word or read alone other than their first reading), numbered from 1
-// in entry order; the children of every node are consecutive nodes.
+// in entry order; the children of every other node are consecutive nodes, laid out as a search tree
+// level by level (child i has the lesser children at 2i + 1 and the greater at 2i + 2).
 #ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 #define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 
@@ -101,31 +102,27 @@ inline std::uint32_t startNode(std::uint32_t e) {
   return 1u + startRank[e >> 6] + bitCount(bits & (bit - 1));
 }
 
-// The child of node leading by entry e, or 0. The search halves the children without branches, which
-// the processor could not foresee.
+// The child of a node below the root leading by entry e, or 0.
 inline std::uint32_t childOf(std::uint32_t node, std::uint16_t e) {
   const std::uint32_t low = childBegin(node);
-  std::uint32_t count = childBegin(node + 1) - low;
-  if (count == 0) return 0;
-  const std::uint16_t* at = nodeChar + low;
-  while (count > 1) {
-    const std::uint32_t half = count / 2;
-    at = at[half] <= e ? at + half : at;
-    count -= half;
+  const std::uint32_t count = childBegin(node + 1) - low;
+  const std::uint16_t* const children = nodeChar + low;
+  for (std::uint32_t i = 0; i < count; i = 2 * i + 1 + (children[i] < e)) {
+    if (children[i] == e) return low + i;
   }
-  return *at == e ? low + static_cast<std::uint32_t>(at - (nodeChar + low)) : 0;
+  return 0;
 }
 
 // Whether a word of two characters or more ends at a node below the starts: such a word costs
 // something, the nodes between words nothing.
 inline bool endsWord(std::uint32_t node) { return nodeCost[node] != 0; }
 
-// The reading of entry e alone.
-inline std::uint16_t defaultReading(std::uint32_t e) {
-  const std::uint32_t node = startNode(e);
-  if (node != 0) return startDefault[node - 1];
+// The reading of entry e alone (whose start node, or 0, is start).
+inline std::uint16_t defaultReading(std::uint32_t e, std::uint32_t start) {
+  if (start != 0) return startDefault[start - 1];
   return dict::readingOfEntry[dict::entryReadingBegin[e]];
 }
+inline std::uint16_t defaultReading(std::uint32_t e) { return defaultReading(e, startNode(e)); }
 
 // The name of a part of speech ("n", "v", "nr" ...); "" for 0, none.
 inline std::string_view tagName(std::uint8_t tag) { return tagNames[tag]; }

@@ -15,13 +15,10 @@ enum Template : std::uint32_t {
   kBias,
   kLeft1,
   kRight1,
-  kLeft2,
-  kRight2,
   kLeftPair,
   kRightPair,
   kAround,
   kWord,
-  kPlace,
   kCutReading,
   kTag,
   kLeftTag,
@@ -86,13 +83,10 @@ std::size_t contextFeatures(std::span<const Unit> units, std::size_t i, std::uin
   out[n++] = feature(kBias);
   out[n++] = feature(kLeft1, l1);
   out[n++] = feature(kRight1, r1);
-  out[n++] = feature(kLeft2, l2);
-  out[n++] = feature(kRight2, r2);
   out[n++] = feature(kLeftPair, l2, l1);
   out[n++] = feature(kRightPair, r1, r2);
   out[n++] = feature(kAround, l1, r1);
   if (word.end - word.begin > 1) out[n++] = feature(kWord, wordHash, place);
-  out[n++] = feature(kPlace, place);
   out[n++] = feature(kCutReading, units[i].reading);
   const std::uint32_t tag = tagAt(units, i);
   out[n++] = feature(kTag, tag, place);

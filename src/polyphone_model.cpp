@@ -88,6 +88,7 @@ void chooseReadings(std::span<Unit> units, std::size_t from) {
     if (units[i].entry < 0) continue;
     const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
     if (character < 0) continue;
+    if (characterSkip[character] & ((units[i].flags & Unit::kInWord) ? kSkipInWord : kSkipAlone)) continue;
     const std::uint16_t chosen = chosenReading(units, i, character);
     if (chosen != units[i].reading && !keepsNeutralTone(units[i], chosen)) {
       units[i].reading = chosen;

@@ -25,6 +25,10 @@ extern const std::uint16_t knownRank[];
 extern const std::uint16_t candidateBegin[];
 extern const std::uint16_t candidateReading[];
 extern const std::uint8_t candidatePrior[];
+// Character k skips the model where characterSkip[k] has bit 0 (alone) or bit 1 (in a word of the
+// cut): there the model reads the training sentences no better than the cut.
+extern const std::uint8_t characterSkip[];
+inline constexpr std::uint8_t kSkipAlone = 1, kSkipInWord = 2;
 // Character k's context features: a hash table over slot[slotBegin[k], slotBegin[k + 1]), a power of
 // two slots of slotWords(candidates) words each, probed linearly from the feature's low bits. A slot
 // is the feature (0: empty), then its weights, one byte a candidate (the first in the low byte),

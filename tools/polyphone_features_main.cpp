@@ -3,7 +3,8 @@
 // ("R<TAB>number<TAB>text"), then for each sentence read from standard input (the labelled character
 // between two U+2581 marks) one line:
 //   code point <TAB> entry <TAB> its dictionary readings, comma-separated <TAB>
-//   the cut's reading:its shared feature bits <TAB> context features in hex, space-separated
+//   the cut's reading:its shared feature bits:the character's reading alone <TAB>
+//   context features in hex, space-separated
 // The sentence is cut as the library cuts it, without the model.
 #include <cstdio>
 #include <iostream>
@@ -48,7 +49,8 @@ int run() {
     for (std::uint32_t r = dict::entryReadingBegin[entry]; r < dict::entryReadingBegin[entry + 1]; ++r) {
       std::cout << (r > dict::entryReadingBegin[entry] ? "," : "") << dict::readingOfEntry[r];
     }
-    std::cout << '\t' << u.reading << ':' << int{polyphone::cutFeatures(units, at, u.reading)} << '\t';
+    std::cout << '\t' << u.reading << ':' << int{polyphone::cutFeatures(units, at, u.reading)} << ':'
+              << phrase::defaultReading(entry) << '\t';
     const std::size_t n = polyphone::contextFeatures(units, at, features);
     for (std::size_t k = 0; k < n; ++k) {
       char hex[9];

@@ -26,7 +26,7 @@ extern const std::uint16_t candidateBegin[];
 extern const std::uint16_t candidateReading[];
 extern const std::uint8_t candidatePrior[];
 // Character k skips the model where characterSkip[k] has bit 0 (alone) or bit 1 (in a word of the
-// cut): there the model reads the training sentences no better than the cut.
+// cut): there the model reads the training sentences hardly better than the cut.
 extern const std::uint8_t characterSkip[];
 inline constexpr std::uint8_t kSkipAlone = 1, kSkipInWord = 2;
 // Character k's context features: a hash table over slot[slotBegin[k], slotBegin[k + 1]), a power of

@@ -25,10 +25,10 @@ The rules:
   character, the second, the third, none of them; the dictionary's first reading; the reading the cut
   gives the character alone, or in a word that sets it, or in a word that keeps its reading alone).
 - A character skips the model alone, or in a word, where on the training sentences the model (as the
-  library applies it) reads it right no more often there than the cut: the reading of the cut stands
-  and costs nothing.
+  library applies it) reads it right there on fewer than one in SKIP_SHARE more sentences than the
+  cut: the reading of the cut stands and costs nothing (的 alone: 253 sentences, the model one better).
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
-  (by crc32), EPOCHS times. The averaged weights are rounded to steps of one WEIGHT_STEP-th of the
+  (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one WEIGHT_STEP-th of the
   largest shared weight; per-character weights are clipped to 8 bits, and features whose weights
   are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
@@ -57,6 +57,7 @@ WORD_RANK_1, WORD_RANK_2, WORD_RANK_3, WORD_UNUSED, FIRST_READING, CUT_ALONE = r
 SHARED_FEATURE_COUNT = 8
 EPOCHS = 5
 WEIGHT_STEP = 256
+SKIP_SHARE = 100
 
 
 def labelled_lines(name):
@@ -199,30 +200,30 @@ def chosen(character, shared, e, texts):
 
 def mark_skips(characters, shared, examples, texts):
     """A character skips the model alone, or in a word, where on the training sentences the model
-    reads it right no more often there than the cut."""
-    tally = collections.defaultdict(lambda: [0, 0])
+    reads it right there on fewer than one in SKIP_SHARE more sentences than the cut."""
+    tally = collections.defaultdict(lambda: [0, 0, 0])
     for e in examples:
         character = characters.get(e.code_point)
         if character is not None:
             t = tally[e.code_point, in_word(e)]
             t[0] += chosen(character, shared, e, texts) == e.label
             t[1] += e.cut == e.label
-    for (cp, word), (model, cut) in tally.items():
-        if model <= cut:
+            t[2] += 1
+    for (cp, word), (model, cut, sentences) in tally.items():
+        if (model - cut) * SKIP_SHARE < sentences:
             characters[cp].skip |= 2 if word else 1
 
 
 def trained(characters, examples, epochs):
     """Averaged perceptron in integers: each weight w kept with the sum of its updates times their
     time, so that the average over all steps is (w * steps - that sum) / steps."""
-    order = sorted((e for e in examples if e.code_point in characters
-                    and e.label in characters[e.code_point].candidates),
-                   key=lambda e: (zlib.crc32(repr(e.features).encode()), e.features))
+    learnt = [e for e in examples if e.code_point in characters and e.label in characters[e.code_point].candidates]
     shared = [0] * SHARED_FEATURE_COUNT
     shared_timed = [0] * SHARED_FEATURE_COUNT
     timed = {cp: {} for cp in characters}
     step = 1
-    for _ in range(epochs):
+    for epoch in range(epochs):
+        order = sorted(learnt, key=lambda e: (zlib.crc32(repr((epoch, e.features)).encode()), e.features))
         for e in order:
             character = characters[e.code_point]
             gold = character.candidates.index(e.label)

@@ -16,10 +16,23 @@ namespace hanscribe {
 namespace {
 
 struct Measure {
-  std::size_t sentences = 0, right = 0, rightByCut = 0;
+  std::size_t sentences = 0, right = 0, rightByCut = 0, neutral = 0;
 };
 
 constexpr std::string_view kMark = "\u2581";
+
+// A reading without its tone mark: the labels give the tone of the syllable alone where the library
+// keeps the neutral tone of a word (关系 guānxi, labelled xì).
+std::string toneless(std::string_view reading) {
+  static constexpr std::string_view marked[] = {"ā", "á", "ǎ", "à", "ē", "é", "ě", "è", "ī", "í", "ǐ", "ì",
+                                                "ō", "ó", "ǒ", "ò", "ū", "ú", "ǔ", "ù", "ǖ", "ǘ", "ǚ", "ǜ"};
+  static constexpr std::string_view plain[] = {"a", "e", "i", "o", "u", "ü"};
+  std::string out(reading);
+  for (std::size_t k = 0; k < std::size(marked); ++k) {
+    for (std::size_t at; (at = out.find(marked[k])) != std::string::npos;) out.replace(at, marked[k].size(), plain[k / 4]);
+  }
+  return out;
+}
 
 Measure measured(const std::string& name) {
   std::ifstream in(std::string(HANSCRIBE_POLYPHONE_HELD_OUT) + "/" + name + ".tsv");
@@ -41,7 +54,9 @@ Measure measured(const std::string& name) {
     const std::size_t at = Pinyin(before, a).size();
     const auto lists = PinyinInContext(sentence, a);
     ++m.sentences;
-    m.right += at < lists.size() && lists[at].front() == label;
+    const std::string got = at < lists.size() ? lists[at].front() : "";
+    m.right += got == label;
+    m.neutral += got != label && got == toneless(label);
     ContextReading cut(sentence);
     cut.cut();
     std::size_t unit = 0;
@@ -50,7 +65,8 @@ Measure measured(const std::string& name) {
   }
   const auto share = [&m](std::size_t n) { return 100 * static_cast<double>(n) / static_cast<double>(m.sentences); };
   std::cout << name << ": " << m.sentences << " sentences, " << share(m.right) << "% read right in context ("
-            << share(m.rightByCut) << "% by the cut alone)\n";
+            << share(m.rightByCut) << "% by the cut alone); " << share(m.neutral)
+            << "% more in the neutral tone of the labelled syllable\n";
   return m;
 }
 

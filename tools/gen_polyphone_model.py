@@ -20,6 +20,11 @@ The rules:
 - The model knows a character that the training sentences label and that has several readings in the
   character dictionary. Its candidates are those readings, in the dictionary's order (at most
   eight); a label outside them is left out of training.
+- Context features (src/polyphone_features.cpp): the characters before and after, the two before,
+  the two after, the one before with the one after (digits as one digit, Latin letters as one
+  letter, the edges of the text as a full stop); the word of the cut with the character's place in
+  it; the cut's reading; the part of speech of the word with the place, and with the part of speech
+  of the word before, and of the word after.
 - One linear model a character: a weight for each context feature and candidate; and shared weights,
   one for all characters, for facts about a candidate (the reading CC-CEDICT's words use most for the
   character, the second, the third, none of them; the dictionary's first reading; the reading the cut
@@ -27,10 +32,13 @@ The rules:
 - A character skips the model alone, or in a word, where on the training sentences the model (as the
   library applies it) reads it right there on fewer than one in SKIP_SHARE more sentences than the
   cut: the reading of the cut stands and costs nothing (的 alone: 253 sentences, the model one better).
+- The library (src/polyphone_model.cpp) keeps the cut's reading where it is the chosen syllable in
+  the neutral tone, in a word (头发 tóufa, 关系 guānxi) or as the erhua (树叶儿): the labels give
+  such syllables their full tone. The model reads no names (PinyinOfName).
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
-  (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one WEIGHT_STEP-th of the
-  largest shared weight; per-character weights are clipped to 8 bits, and features whose weights
-  are all zero dropped.
+  (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one
+  WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
+  features whose weights are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
   bits, a power of two slots at most half full, filled in order of feature), each slot the feature
   and its weights, one byte a candidate, four to a word, so that a lookup mostly reads one slot.

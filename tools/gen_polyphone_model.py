@@ -40,8 +40,10 @@ The rules:
   WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
   features whose weights are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
-  bits, a power of two slots at most half full, filled in order of feature), each slot the feature
-  and its weights, one byte a candidate, four to a word, so that a lookup mostly reads one slot.
+  bits, a power of two slots at most half full, filled in order of feature), each slot the high half
+  of the feature's hash (0 marking an empty slot, so 0 is kept as 1) and its weights, one byte a
+  candidate, two to a 16-bit word, so that a lookup mostly reads one slot. Which slot a feature meets
+  first is what the skips above are measured with.
 """
 
 import argparse
@@ -155,6 +157,7 @@ class Character:
             self.priors.append(bits)
         self.weights = {}
         self.skip = 0  # bit 0: alone, bit 1: in a word
+        self.table = []  # (fingerprint, weights) slots
 
     def facts(self, e, k):
         return self.priors[k] | (e.cut_bits if self.candidates[k] == e.cut else 0)
@@ -183,6 +186,49 @@ def scores(character, shared, e):
     return result
 
 
+def fingerprint(feature):
+    """What a slot keeps of a feature: its high half (its low bits place it), 0 marking an empty slot."""
+    return feature >> 16 or 1
+
+
+def build_tables(characters):
+    """Each character's hash table: a power of two slots, at most half of them full, each a
+    fingerprint (0: empty) and a row of weights, one a candidate."""
+    for c in characters.values():
+        rows = collections.defaultdict(lambda: [0] * len(c.candidates))
+        for key, w in c.weights.items():
+            rows[key >> 3][key & 7] = w
+        size = 1
+        while size < 2 * len(rows):
+            size *= 2
+        if size > 1 << 16:
+            sys.exit(f"gen_polyphone_model: {chr(c.code_point)} has too many features for 16-bit fingerprints")
+        c.table = [(0, [0] * len(c.candidates))] * size
+        for feature in sorted(rows):
+            at = feature & (size - 1)
+            while c.table[at][0]:
+                at = (at + 1) & (size - 1)
+            c.table[at] = (fingerprint(feature), rows[feature])
+
+
+def table_scores(character, shared, e):
+    """The scores as the library computes them, from the character's hash table: a feature takes the
+    row of the first slot of its fingerprint from its place on, and none at an empty slot."""
+    result = []
+    for k in range(len(character.candidates)):
+        facts = character.facts(e, k)
+        result.append(sum(shared[f] for f in range(SHARED_FEATURE_COUNT) if facts >> f & 1))
+    mask = len(character.table) - 1
+    for feature in e.features:
+        at, wanted = feature & mask, fingerprint(feature)
+        while character.table[at][0] not in (0, wanted):
+            at = (at + 1) & mask
+        if character.table[at][0]:
+            for k, w in enumerate(character.table[at][1]):
+                result[k] += w
+    return result
+
+
 def best(values):
     return max(range(len(values)), key=lambda k: (values[k], -k))
 
@@ -199,7 +245,7 @@ def in_word(e):
 def chosen(character, shared, e, texts):
     """The reading the library gives, as src/polyphone_model.cpp chooses it: the model's, but where
     the cut gives its syllable in the neutral tone in a word or as the erhua."""
-    reading = character.candidates[best(scores(character, shared, e))]
+    reading = character.candidates[best(table_scores(character, shared, e))]
     deliberate = in_word(e) or e.cut != e.alone
     if reading != e.cut and not (deliberate and toneless(texts[reading]) == texts[e.cut]):
         return reading
@@ -283,25 +329,10 @@ def render(characters, shared, entry_count, cedict_date):
         readings += c.candidates
         priors += c.priors
         candidate_begin.append(len(readings))
-        rows = collections.defaultdict(lambda: [0] * len(c.candidates))
-        for key, w in c.weights.items():
-            rows[key >> 3][key & 7] = w
-        if 0 in rows:
-            sys.exit("gen_polyphone_model: a feature hashes to 0, which marks an empty slot")
-        size = 1
-        while size < 2 * len(rows):
-            size *= 2
-        table = [0] * size
-        for feature in sorted(rows):
-            at = feature & (size - 1)
-            while table[at]:
-                at = (at + 1) & (size - 1)
-            table[at] = feature
-        for feature in table:
-            row = rows[feature] if feature else [0] * len(c.candidates)
-            slots.append(feature)
-            for k in range(0, len(row), 4):
-                slots.append(sum((w & 0xFF) << (8 * j) for j, w in enumerate(row[k:k + 4])))
+        for mark, row in c.table:
+            slots.append(mark)
+            for k in range(0, len(row), 2):
+                slots.append(sum((w & 0xFF) << (8 * j) for j, w in enumerate(row[k:k + 2])))
         slot_begin.append(len(slots))
     out = [
         "// Generated by tools/gen_polyphone_model.py from the labelled sentences in data/polyphones",
@@ -320,7 +351,7 @@ def render(characters, shared, entry_count, cedict_date):
         f"const std::uint8_t candidatePrior[] = {{\n{generated.c_array(priors)}}};",
         f"const std::uint8_t characterSkip[] = {{\n{generated.c_array([c.skip for c in ordered])}}};",
         f"const std::uint32_t slotBegin[] = {{\n{generated.c_array(slot_begin)}}};",
-        f"const std::uint32_t slot[] = {{\n{generated.c_array([f'0x{k:x}u' for k in slots], 8)}}};",
+        f"const std::uint16_t slot[] = {{\n{generated.c_array(slots, 12)}}};",
         f"const std::int16_t sharedWeight[kSharedFeatureCount] = {{{', '.join(str(w) for w in shared)}}};",
         "",
         "}  // namespace hanscribe::polyphone",
@@ -355,6 +386,7 @@ def main():
     ranks = word_reading_ranks(numbers, cache_dir)
     characters = known_characters(examples, ranks)
     shared = trained(characters, examples, EPOCHS)
+    build_tables(characters)
     mark_skips(characters, shared, examples, texts)
     date = phrase_data.cedict_date(phrase_data.cedict_lines(cache_dir))
     sys.argv = [sys.argv[0]] + (["--check"] if options.check else [])

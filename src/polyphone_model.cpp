@@ -21,16 +21,14 @@ namespace {
 
 // Adds to each candidate's score its weight for a context feature, from the character's table.
 void addWeights(int character, std::uint32_t count, std::uint32_t feature, std::int32_t* scores) {
-  const std::uint16_t* const table = slot + slotBegin[character];
-  const std::uint32_t words = slotWords(count);
-  const std::uint32_t mask = (slotBegin[character + 1] - slotBegin[character]) / words - 1;
-  const std::uint16_t wanted = fingerprint(feature);
+  const std::int8_t* const table = slot + slotBegin[character];
+  const std::uint32_t bytes = 1 + count;
+  const std::uint32_t mask = (slotBegin[character + 1] - slotBegin[character]) / bytes - 1;
+  const std::int8_t wanted = fingerprint(feature);
   for (std::uint32_t j = feature & mask;; j = (j + 1) & mask) {
-    const std::uint16_t* const s = table + j * words;
+    const std::int8_t* const s = table + j * bytes;
     if (*s == wanted) {
-      for (std::uint32_t c = 0; c < count; ++c) {
-        scores[c] += static_cast<std::int8_t>(static_cast<std::uint8_t>(s[1 + c / 2] >> (8 * (c % 2))));
-      }
+      for (std::uint32_t c = 0; c < count; ++c) scores[c] += s[1 + c];
       return;
     }
     if (*s == 0) return;

@@ -30,15 +30,14 @@ extern const std::uint8_t candidatePrior[];
 extern const std::uint8_t characterSkip[];
 inline constexpr std::uint8_t kSkipAlone = 1, kSkipInWord = 2;
 // Character k's context features: a hash table over slot[slotBegin[k], slotBegin[k + 1]), a power of
-// two slots of slotWords(candidates) words each, probed linearly from the feature's low bits. A slot
-// is the feature's fingerprint (0: empty), then its weights, one byte a candidate (the first in the
-// low byte), two to a word.
+// two slots of 1 + candidates bytes each, probed linearly from the feature's low bits. A slot is the
+// feature's fingerprint (0: empty), then its weight for each candidate. A feature takes the weights of
+// the first slot of its fingerprint it meets: now and then another feature's.
 extern const std::uint32_t slotBegin[];
-extern const std::uint16_t slot[];
-inline constexpr std::uint32_t slotWords(std::uint32_t candidates) { return 1 + (candidates + 1) / 2; }
-// What a slot keeps of a feature: the high half of its hash, which the low bits do not place.
-inline constexpr std::uint16_t fingerprint(std::uint32_t feature) {
-  return feature >> 16 != 0 ? static_cast<std::uint16_t>(feature >> 16) : 1;
+extern const std::int8_t slot[];
+// What a slot keeps of a feature: the high byte of its hash, which the low bits do not place.
+inline constexpr std::int8_t fingerprint(std::uint32_t feature) {
+  return static_cast<std::int8_t>(feature >> 24 != 0 ? feature >> 24 : 1);
 }
 // The weights of the shared features, in the same unit.
 extern const std::int16_t sharedWeight[kSharedFeatureCount];

@@ -77,6 +77,8 @@ TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
       {"这种花", "zhè zhǒng huā"},             {"种树", "zhòng shù"},
       {"背诵课文", "bèi sòng kè wén"},         {"朝代", "cháo dài"},
       {"淹没", "yān mò"},                      {"到处", "dào chù"},
+      // The neutral tone of a word stands where the model picks its syllable.
+      {"他的头发很长", "tā de tóu fa hěn cháng"}, {"我们的关系很好", "wǒ men de guān xi hěn hǎo"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

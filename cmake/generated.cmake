@@ -4,15 +4,15 @@
 # by exiting with status 77 (generated.run in tools/generated.py).
 set(HANSCRIBE_SKIP_NOTES ${PROJECT_BINARY_DIR}/skipped)
 
-# hanscribe_generated_check(<generator> [ENV <var>=<value>...])
-# The test generated.<generator>: tools/<generator>.py --check, that the committed file is what the
-# generator writes.
+# hanscribe_generated_check(<generator> [ENV <var>=<value>...] [ARGS <argument>...])
+# The test generated.<generator>: tools/<generator>.py --check [ARGS], that the committed file is
+# what the generator writes.
 function(hanscribe_generated_check generator)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENV")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENV;ARGS")
   set(name generated.${generator})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ${arg_ENV} HANSCRIBE_SKIP_NOTE=${HANSCRIBE_SKIP_NOTES}/${name}
-      ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/${generator}.py --check)
+      ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/${generator}.py --check ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 

@@ -6,6 +6,7 @@
 
 #include "conversion.h"
 #include "phrase_dict_tables.h"
+#include "polyphone_model.h"
 
 namespace hanscribe {
 
@@ -31,6 +32,11 @@ void ContextReading::reset(std::string_view text) {
 }
 
 void ContextReading::read(std::size_t from, bool name) {
+  cut(from, name);
+  if (!name) polyphone::chooseReadings(units_, from);
+}
+
+void ContextReading::cut(std::size_t from, bool name) {
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {

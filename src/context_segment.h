@@ -1,8 +1,10 @@
 // A text read in context: its code points, each character with the reading of the word it stands in,
 // and where the words begin. The conversions in context (context.cpp), the orthography (romanize.cpp)
-// and the polyphone model read this after ContextReading::read. For each unit with an entry:
+// read this after ContextReading::read, the polyphone model after ContextReading::cut. For each unit
+// with an entry:
 //   flags & kWordStart  it begins a piece of the cut: a word of the phrase table or a character alone;
-//   reading             its reading as the cut gives it (phrase_dict_tables.h numbering);
+//   reading             its reading as the cut gives it, then as the model chooses it
+//                       (phrase_dict_tables.h numbering);
 //   tag                 the part of speech of its piece, as jieba's word list tags it (the same on every
 //                       unit of the piece; phrase::tagName gives the name, such as "v" or "nr"); 0 if
 //                       the list has no tag for it;
@@ -53,7 +55,11 @@ class ContextReading {
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
   // tones that characters alone take at the end of words (婉儿 wǎn ér, not the erhua of 一块儿).
+  // Then, but in a name, the polyphone model chooses the reading of each character it knows: it
+  // learnt from sentences, and a given name is none (王行 wáng xíng).
   void read(std::size_t from = 0, bool name = false);
+  // The cut alone, without the model: what the model's trainer sees.
+  void cut(std::size_t from = 0, bool name = false);
   // 一 and 不 with the tone they are spoken with, after read.
   void applyToneSandhi();
 

@@ -45,7 +45,7 @@ TEST(PinyinInContext, ReadsEachCharacterAsTheWordItStandsIn) {
       {"长大", "zhǎng dà"},           {"重庆", "chóng qìng"},       {"重要", "zhòng yào"},
       {"还是", "hái shi"},            {"还款", "huán kuǎn"},        {"睡觉", "shuì jiào"},
       {"觉得", "jué de"},             {"音乐", "yīn yuè"},          {"快乐", "kuài lè"},
-      {"教授", "jiāo shòu"},          {"空调", "kōng tiáo"},        {"调查", "diào chá"},
+      {"教授", "jiào shòu"},          {"空调", "kōng tiáo"},        {"调查", "diào chá"},
       {"西藏", "xī zàng"},            {"宝藏", "bǎo zàng"},         {"背包", "bēi bāo"},
       {"出差", "chū chāi"},           {"差不多", "chà bu duō"},     {"淡薄", "dàn bó"},
       {"便宜", "pián yi"},            {"方便", "fāng biàn"},        {"上当", "shàng dàng"},
@@ -63,6 +63,23 @@ TEST(PinyinInContext, ReadsACharacterOutsideAnyWordAsMostOftenInRunningText) {
       {"我的", "wǒ de"},   {"的确", "dí què"}, {"走了", "zǒu le"}, {"了解", "liǎo jiě"},
       {"西", "xī"},        {"东西", "dōng xi"}, {"都", "dōu"},     {"首都", "shǒu dū"},
       {"着", "zhe"},       {"着急", "zháo jí"}, {"为", "wèi"},     {"认为", "rèn wéi"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
+  // The polyphone model, where the cut alone reads the character as in another word or alone.
+  const Case cases[] = {
+      {"这条河很长", "zhè tiáo hé hěn cháng"}, {"他长大了", "tā zhǎng dà le"},
+      {"把书还给他", "bǎ shū huán gěi tā"},    {"他还没来", "tā hái méi lái"},
+      {"跑得快", "pǎo de kuài"},               {"得到", "dé dào"},
+      {"中国银行", "zhōng guó yín háng"},      {"招商银行", "zhāo shāng yín háng"},
+      {"行走", "xíng zǒu"},                    {"他会弹钢琴", "tā huì tán gāng qín"},
+      {"这种花", "zhè zhǒng huā"},             {"种树", "zhòng shù"},
+      {"背诵课文", "bèi sòng kè wén"},         {"朝代", "cháo dài"},
+      {"淹没", "yān mò"},                      {"到处", "dào chù"},
+      // The neutral tone of a word stands where the model picks its syllable.
+      {"他的头发很长", "tā de tóu fa hěn cháng"}, {"我们的关系很好", "wǒ men de guān xi hěn hǎo"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

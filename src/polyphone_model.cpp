@@ -1,0 +1,98 @@
+// Choosing a character's reading by the model: each candidate scores the weights of its character's
+// context features for it and the shared weights of its facts; the highest score wins, the earlier
+// candidate between equal ones. The candidates are the character dictionary's readings; where a word
+// of the cut gives the chosen syllable in the neutral tone (头发 tóufa, 关系 guānxi), or the erhua
+// rule does (树叶儿 shùyèer), that stands.
+#include "polyphone_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "phrase_dict_tables.h"
+#include "polyphone_features.h"
+#include "polyphone_model_tables.h"
+#include "utf8.h"
+
+namespace hanscribe::polyphone {
+
+namespace {
+
+// Adds to each candidate's score its weight for a context feature, from the character's table.
+void addWeights(int character, std::uint32_t count, std::uint32_t feature, std::int32_t* scores) {
+  const std::int8_t* const table = slot + slotBegin[character];
+  const std::uint32_t bytes = 1 + count;
+  const std::uint32_t mask = (slotBegin[character + 1] - slotBegin[character]) / bytes - 1;
+  const std::int8_t wanted = fingerprint(feature);
+  for (std::uint32_t j = feature & mask;; j = (j + 1) & mask) {
+    const std::int8_t* const s = table + j * bytes;
+    if (*s == wanted) {
+      for (std::uint32_t c = 0; c < count; ++c) scores[c] += s[1 + c];
+      return;
+    }
+    if (*s == 0) return;
+  }
+}
+
+// A vowel with its tone mark as the vowel alone.
+char32_t toneless(char32_t c) {
+  static constexpr std::u32string_view marked = U"āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜ";
+  static constexpr std::u32string_view plain = U"aaaaeeeeiiiioooouuuuüüüü";
+  const std::size_t at = marked.find(c);
+  return at == std::u32string_view::npos ? c : plain[at];
+}
+
+// Whether a reading is another's syllable in the neutral tone.
+bool isNeutralOf(std::string_view neutral, std::string_view reading) {
+  std::size_t i = 0, j = 0;
+  while (i < neutral.size() && j < reading.size()) {
+    const utf8::Decoded a = utf8::decode(neutral, i), b = utf8::decode(reading, j);
+    if (static_cast<char32_t>(a.codePoint) != toneless(static_cast<char32_t>(b.codePoint))) return false;
+    i += a.width;
+    j += b.width;
+  }
+  return i == neutral.size() && j == reading.size();
+}
+
+// Whether the cut gives the chosen syllable in the neutral tone, in a word or as the erhua after a
+// character (a reading alone other than the character's default), rather than as a default.
+bool keepsNeutralTone(const Unit& u, std::uint16_t chosen) {
+  const bool deliberate = (u.flags & Unit::kInWord) || u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+  return deliberate && isNeutralOf(phrase::readingText(u.reading), phrase::readingText(chosen));
+}
+
+std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int character) {
+  const std::uint32_t first = candidateBegin[character];
+  const std::uint32_t count = candidateBegin[character + 1] - first;
+  std::array<std::int32_t, kMaxCandidates> scores{};
+  for (std::uint32_t c = 0; c < count; ++c) {
+    const std::uint16_t reading = candidateReading[first + c];
+    const unsigned facts = candidatePrior[first + c] | cutFeatures(units, i, reading);
+    for (unsigned f = 0; f < kSharedFeatureCount; ++f) {
+      if (facts >> f & 1) scores[c] += sharedWeight[f];
+    }
+  }
+  std::array<std::uint32_t, kMaxContextFeatures> features;
+  const std::size_t n = contextFeatures(units, i, features.data());
+  for (std::size_t k = 0; k < n; ++k) addWeights(character, count, features[k], scores.data());
+  const auto best = std::max_element(scores.begin(), scores.begin() + count) - scores.begin();
+  return candidateReading[first + static_cast<std::uint32_t>(best)];
+}
+
+}  // namespace
+
+void chooseReadings(std::span<Unit> units, std::size_t from) {
+  for (std::size_t i = from; i < units.size(); ++i) {
+    if (units[i].entry < 0 || (units[i].flags & kUserWordUnit) != 0) continue;  // a user word keeps its readings
+    const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
+    if (character < 0) continue;
+    if (characterSkip[character] & ((units[i].flags & Unit::kInWord) ? kSkipInWord : kSkipAlone)) continue;
+    const std::uint16_t chosen = chosenReading(units, i, character);
+    if (chosen != units[i].reading && !keepsNeutralTone(units[i], chosen)) {
+      units[i].reading = chosen;
+    }
+  }
+}
+
+}  // namespace hanscribe::polyphone

@@ -7,6 +7,7 @@
 #include "context_segment.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
+#include "romanize_words.h"
 
 namespace hanscribe {
 
@@ -70,6 +71,7 @@ std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a
 std::vector<Word> Segment(std::string_view text, ContextOptions o) {
   ContextReading reading(text);
   reading.read();
+  cutOrthographicWords(reading.units());
   if (o.ToneSandhi) reading.applyToneSandhi();
   const std::vector<Unit>& units = reading.units();
   std::vector<Word> words;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
 
@@ -34,6 +35,7 @@ void ContextReading::read(std::size_t from, bool name) {
     while (i < units_.size() && units_[i].entry >= 0) ++i;
     readRun(begin, i, name);
   }
+  if (!name) markNamesInText(units_);
 }
 
 namespace {

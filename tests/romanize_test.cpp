@@ -93,7 +93,8 @@ const Case kCases[] = {
     // 第 and the numerals.
     {"ordinal in one word", {{"第一", "dì yī"}}, "Dì-yī", "Di4-yi1", "Di-yi"},
     {"ordinal of two words", {{"第", "dì"}, {"二", "èr"}}, "Dì-èr", "Di4-er4", "Di-er"},
-    {"day of the month", {{"初十", "chū shí"}}, "Chū-shí", "Chu1-shi2", "Chu-shi"},
+    {"day of the month, no hyphen", {{"初十", "chū shí"}, {"初", "chū"}, {"五", "wǔ"}}, "Chūshí chūwǔ",
+     "Chu1shi2 chu1wu3", "Chushi chuwu"},
     {"ordinal and measure word", {{"是", "shì"}, {"第一次", "dì yī cì"}}, "Shì dì-yī cì", "Shi4 di4-yi1 ci4",
      "Shi di-yi ci"},
     {"ordinal of several numerals", {{"第", "dì"}, {"三", "sān"}, {"十", "shí"}, {"五", "wǔ"}, {"名", "míng"}},

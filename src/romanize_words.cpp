@@ -1,0 +1,185 @@
+// The words of pinyin orthography from the words of the cut.
+//
+// The cut gives the words of the dictionaries; the orthography writes some of them as several words
+// and some pieces of the cut as one:
+// - a dictionary word that the orthography divides (tools/gen_orthography.py decides which, and
+//   where): long phrases by their words, place names apart from their generic term, a noun apart
+//   from its locative, 这 那 哪 各 每 某 本 该 apart from the word after them, numerals apart from
+//   the measure word, a verb apart from its object;
+// - a one-syllable verb and a one-syllable complement are one word: 打死 dǎsǐ, 抓住 zhuāzhù;
+// - a verb and the aspect particle after it are one word (看了 kànle, 看着 kànzhe, 去过 qùguo),
+//   but 了 at the end of a sentence stands apart: Huǒchē dào le.
+#include "romanize_words.h"
+
+#include <string_view>
+
+#include "orthography_tables.h"
+#include "phrase_dict_tables.h"
+#include "utf8.h"
+
+namespace hanscribe {
+namespace {
+
+constexpr std::int32_t kLe = U'了', kZhe = U'着', kGuo = U'过', kGe = U'个';
+
+bool contains(std::u32string_view set, std::int32_t cp) {
+  return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
+}
+
+// One-syllable complements of result and direction.
+constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会";
+// One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
+// into what follows (要来 yào lái, 是好 shì hǎo).
+constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
+// Words before 个 that count it: it then reads gè (一个 yī gè, 每个 měi gè).
+constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万亿两几每各多整半某";
+// Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
+constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
+// Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
+constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾镇乡村";
+
+char tagClass(const Unit& u) {
+  const std::string_view name = phrase::tagName(u.tag);
+  return name.empty() ? '\0' : name[0];
+}
+
+bool hasEntry(const std::vector<Unit>& units, std::size_t i) { return i < units.size() && units[i].entry >= 0; }
+
+// The end of the word that begins at unit b.
+std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
+  std::size_t e = b + 1;
+  while (e < units.size() && units[e].entry >= 0 && (units[e].flags & Unit::kWordStart) == 0) ++e;
+  return e;
+}
+
+std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  std::uint64_t h = orthography::kHashStart;
+  for (std::size_t k = b; k < e; ++k) h = orthography::hashStep(h, units[k].codePoint);
+  return h;
+}
+
+// Whether the word ending at unit e ends its sentence or clause: punctuation or the end of the text
+// after it, or a modal particle and then punctuation.
+bool endsClause(const std::vector<Unit>& units, std::size_t e) {
+  if (!hasEntry(units, e)) return true;
+  return contains(kModalParticles, units[e].codePoint) && !hasEntry(units, e + 1);
+}
+
+void setReading(Unit& u, std::string_view text) {
+  const std::uint16_t reading = readingNumber(u.codePoint, text);
+  if (reading != 0) u.reading = reading;
+}
+
+// The divisions of dictionary words.
+void divideWords(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0) {
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    if (e - b >= 2) {
+      const std::uint16_t info = orthography::infoOf(hashOf(units, b, e));
+      for (std::size_t k = 1; k < e - b; ++k) {
+        if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
+        units[b + k].flags |= Unit::kWordStart;
+        if (info & orthography::kPlace) units[b + k].flags |= Unit::kCapital;
+      }
+      if ((info & orthography::kFinalLe) && units[e - 1].codePoint == kLe) {
+        setReading(units[e - 1], "le");
+        if (endsClause(units, e)) units[e - 1].flags |= Unit::kWordStart;
+      }
+    }
+    b = e;
+  }
+}
+
+// Whether an aspect particle joins the word before it, of that part of speech.
+bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
+  if (verbByComplement || tag == 'v') return true;
+  if (particle == kLe) return tag == 'a' || tag == 'n' || tag == 'i' || tag == 'l';
+  return particle == kZhe && tag == 'a';
+}
+
+void joinVerbs(std::vector<Unit>& units) {
+  std::size_t previous = units.size();  // the start of the word before, if it is right before
+  bool previousVerbByComplement = false;
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0) {
+      previous = units.size();
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    Unit& u = units[b];
+    bool joined = false, verbByComplement = false;
+    if (e - b == 1 && previous < b) {
+      const Unit& before = units[previous];
+      const bool beforeAlone = b - previous == 1;
+      const char tag = tagClass(before);
+      const bool proper = (before.flags & Unit::kCapital) != 0;
+      if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
+          takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {
+        joined = true;
+        setReading(u, u.codePoint == kLe ? "le" : u.codePoint == kZhe ? "zhe" : "guo");
+      } else if (beforeAlone && tag == 'v' && !proper && contains(kComplements, u.codePoint) &&
+                 !contains(kNoComplement, before.codePoint)) {
+        joined = true;
+        verbByComplement = true;
+      }
+    }
+    if (joined) {
+      u.flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    } else {
+      previous = b;
+    }
+    previousVerbByComplement = verbByComplement || (joined && previousVerbByComplement);
+    b = e;
+  }
+}
+
+// 个 counted reads gè; a generic term after a proper noun is capitalised.
+void settleSingleWords(std::vector<Unit>& units) {
+  static const std::uint16_t ge = readingNumber(kGe, "gè");
+  std::size_t previous = units.size();
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0) {
+      previous = units.size();
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    Unit& u = units[b];
+    if (u.codePoint == kGe && b > 0 && hasEntry(units, b - 1) && contains(kCounting, units[b - 1].codePoint) &&
+        ge != 0) {
+      u.reading = ge;
+    }
+    if (e - b == 1 && previous < b && (units[previous].flags & Unit::kCapital) && b - previous >= 2 &&
+        contains(kGenericTerms, u.codePoint)) {
+      u.flags |= Unit::kCapital;
+    }
+    previous = b;
+    b = e;
+  }
+}
+
+}  // namespace
+
+void cutOrthographicWords(std::vector<Unit>& units) {
+  divideWords(units);
+  joinVerbs(units);
+  settleSingleWords(units);
+}
+
+bool isIdiomOfTwoPairs(std::string_view word) {
+  std::uint64_t h = orthography::kHashStart;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < word.size(); ++count) {
+    const utf8::Decoded d = utf8::decode(word, i);
+    h = orthography::hashStep(h, d.codePoint);
+    i += d.width;
+  }
+  return count == 4 && (orthography::infoOf(h) & orthography::kIdiomPairs) != 0;
+}
+
+}  // namespace hanscribe

@@ -111,12 +111,26 @@ void markNamesInText(std::vector<Unit>& units) {
       ++b;
       continue;
     }
-    const std::size_t e = wordEnd(units, b);
-    const std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
+    std::size_t e = wordEnd(units, b);
+    std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
+    if (!(info & orthography::kPersonName)) {
+      // A name that the cut took apart: 王 建国, 张三 丰.
+      std::size_t end = e;
+      for (int words = 0; words < 2 && hasEntry(units, end) && wordEnd(units, end) - b <= 4; ++words) {
+        end = wordEnd(units, end);
+        const std::uint16_t joined = orthography::infoOf(hashOf(units, b, end));
+        if (joined & orthography::kPersonName) {
+          info = joined;
+          e = end;
+          break;
+        }
+      }
+    }
     if (info & orthography::kPersonName) {
       const std::size_t surname = info & orthography::kCompoundSurname ? 2 : 1;
       if (surname == 1) setSurname(units[b]);
-      units[b].flags |= Unit::kCapital;
+      units[b].flags |= Unit::kWordStart | Unit::kCapital;
+      if (surname == 2) units[b + 1].flags &= static_cast<std::uint8_t>(~(Unit::kWordStart | Unit::kCapital));
       setGivenName(units, b + surname, e);
     } else if (info & orthography::kPrefixedSurname) {
       units[b].flags |= Unit::kCapital;

@@ -16,7 +16,7 @@ extern const std::uint64_t wordHashes[];
 extern const std::uint16_t wordInfo[];
 inline constexpr std::uint16_t kBreaksMask = 0xFF;
 inline constexpr std::uint16_t kIdiomPairs = 1 << 8;        // a four-character idiom of two pairs
-inline constexpr std::uint16_t kFinalLe = 1 << 9;           // a verb and 了: apart at a sentence's end
+inline constexpr std::uint16_t kAspectEnding = 1 << 9;      // a verb and an aspect particle
 inline constexpr std::uint16_t kPersonName = 1 << 10;       // a surname and a given name
 inline constexpr std::uint16_t kCompoundSurname = 1 << 11;  // with kPersonName: a two-character surname
 inline constexpr std::uint16_t kPrefixedSurname = 1 << 12;  // 老 or 小 and a surname

@@ -11,6 +11,7 @@
 //   but 了 at the end of a sentence stands apart: Huǒchē dào le.
 #include "romanize_words.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "orthography_tables.h"
@@ -65,6 +66,10 @@ bool endsClause(const std::vector<Unit>& units, std::size_t e) {
   return contains(kModalParticles, units[e].codePoint) && !hasEntry(units, e + 1);
 }
 
+std::string_view neutralAspect(std::int32_t particle) {
+  return particle == kLe ? "le" : particle == kZhe ? "zhe" : "guo";
+}
+
 void setReading(Unit& u, std::string_view text) {
   const std::uint16_t reading = readingNumber(u.codePoint, text);
   if (reading != 0) u.reading = reading;
@@ -85,20 +90,31 @@ void divideWords(std::vector<Unit>& units) {
         units[b + k].flags |= Unit::kWordStart;
         if (info & orthography::kPlace) units[b + k].flags |= Unit::kCapital;
       }
-      if ((info & orthography::kFinalLe) && units[e - 1].codePoint == kLe) {
-        setReading(units[e - 1], "le");
-        if (endsClause(units, e)) units[e - 1].flags |= Unit::kWordStart;
+      if (info & orthography::kAspectEnding) {
+        Unit& particle = units[e - 1];
+        setReading(particle, neutralAspect(particle.codePoint));
+        if (particle.codePoint == kLe && endsClause(units, e)) particle.flags |= Unit::kWordStart;
       }
     }
     b = e;
   }
 }
 
-// Whether an aspect particle joins the word before it, of that part of speech.
+// Whether an aspect particle joins the word before it, of that part of speech: a verb, or a word
+// that the list tags otherwise but that stands as a verb here (下 f in 雨下了, 参观 n in 参观了).
 bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
-  if (verbByComplement || tag == 'v') return true;
+  if (verbByComplement || tag == 'v' || tag == 'f') return true;
   if (particle == kLe) return tag == 'a' || tag == 'n' || tag == 'i' || tag == 'l';
   return particle == kZhe && tag == 'a';
+}
+
+// A verb and a directional complement cut as one word before 来 or 去 (走进 来): the verb stands
+// apart and the complement joins 来 or 去 (zǒu jìnlái).
+bool regroupsDirection(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view directions = U"进出上下回过起开";
+  return e - b == 2 && tagClass(units[b]) == 'v' && contains(directions, units[b + 1].codePoint) &&
+         hasEntry(units, e) && (units[e].codePoint == U'来' || units[e].codePoint == U'去') &&
+         wordEnd(units, e) == e + 1;
 }
 
 void joinVerbs(std::vector<Unit>& units) {
@@ -110,10 +126,19 @@ void joinVerbs(std::vector<Unit>& units) {
       ++b;
       continue;
     }
-    const std::size_t e = wordEnd(units, b);
+    std::size_t e = wordEnd(units, b);
+    if (regroupsDirection(units, b, e)) {
+      units[b + 1].flags |= Unit::kWordStart;
+      units[e].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+      previous = units.size();
+      b = wordEnd(units, b + 1);
+      continue;
+    }
     Unit& u = units[b];
     bool joined = false, verbByComplement = false;
-    if (e - b == 1 && previous < b) {
+    if (e - b == 1 && previous < b && u.codePoint == U'们') {
+      joined = true;  // 们 joins its noun or pronoun: háizimen
+    } else if (e - b == 1 && previous < b) {
       const Unit& before = units[previous];
       const bool beforeAlone = b - previous == 1;
       const char tag = tagClass(before);
@@ -138,8 +163,27 @@ void joinVerbs(std::vector<Unit>& units) {
   }
 }
 
-// 个 counted reads gè; a generic term after a proper noun is capitalised.
+// The reading of a character as a classifier, or -1.
+int classifierReading(std::int32_t cp) {
+  const std::uint32_t* const end = phrase::classifierCodePoint + phrase::classifierCount;
+  const std::uint32_t* const found = std::lower_bound(phrase::classifierCodePoint, end, static_cast<std::uint32_t>(cp));
+  return found != end && *found == static_cast<std::uint32_t>(cp) ? phrase::classifierReading[found - phrase::classifierCodePoint]
+                                                                   : -1;
+}
+
+// Readings the orthography writes in its own way: 这里 zhèli, 前面 qiánmian (neutral tones), 谁 shéi.
+void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
+  if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], "shéi");
+  if (e - b != 2) return;
+  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') setReading(units[b + 1], "li");
+  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], "mian");
+}
+
+// 个 counted reads gè, and a measure word after a demonstrative its reading as a classifier (这只
+// zhè zhī); a generic term after a proper noun is capitalised.
 void settleSingleWords(std::vector<Unit>& units) {
+  static constexpr std::u32string_view determiners = U"这那哪每各某该";
   static const std::uint16_t ge = readingNumber(kGe, "gè");
   std::size_t previous = units.size();
   for (std::size_t b = 0; b < units.size();) {
@@ -150,9 +194,14 @@ void settleSingleWords(std::vector<Unit>& units) {
     }
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];
+    setOrthographicReadings(units, b, e);
     if (u.codePoint == kGe && b > 0 && hasEntry(units, b - 1) && contains(kCounting, units[b - 1].codePoint) &&
         ge != 0) {
       u.reading = ge;
+    }
+    if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
+      const int reading = classifierReading(u.codePoint);
+      if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);
     }
     if (e - b == 1 && previous < b && (units[previous].flags & Unit::kCapital) && b - previous >= 2 &&
         contains(kGenericTerms, u.codePoint)) {

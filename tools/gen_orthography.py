@@ -35,7 +35,11 @@ src/orthography_tables.h). The rules, each decided from the data:
   一下, 一会儿 ...).
 - A one-syllable verb and a one-syllable noun in one word are verb and object, apart (看报 kàn bào),
   where jieba counts the word fewer than 500 times; 吃饭 and 开会 stay words.
-- A word that ends in 了 after a verb (到了) is marked: 了 stands apart at the end of a sentence.
+- A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
+  (你好 nǐ hǎo).
+- A word of a verb and an aspect particle (去过, 到了, 穿着; jieba tags the verb v and the word v or
+  not at all; CC-CEDICT, if it holds it, reads the particle as one) is marked: the particle takes its
+  neutral tone, and 了 stands apart at the end of a sentence.
 - Personal names: a word that jieba tags nr and CC-CEDICT does not hold, of a common surname and one
   or two characters, or of a two-character surname (CC-CEDICT's "compound surname") and one or two;
   and the words of 老 or 小 and a common surname that CC-CEDICT does not hold as a common word (老张).
@@ -51,7 +55,7 @@ import phrase_data
 
 BREAKS_MASK = 0xFF
 IDIOM_PAIRS = 1 << 8
-FINAL_LE = 1 << 9
+ASPECT_ENDING = 1 << 9
 PERSON_NAME = 1 << 10
 COMPOUND_SURNAME = 1 << 11
 PREFIXED_SURNAME = 1 << 12
@@ -60,10 +64,12 @@ PLACE = 1 << 13
 GENERIC_TERMS = {
     "山": ("mount", "mt", "mountain"), "峰": ("peak", "mount", "mountain"),
     "江": ("river",), "河": ("river",), "湖": ("lake",), "海": ("sea",), "岛": ("island",),
-    "省": ("province",), "市": ("city", "municipality"), "县": ("county",), "峡": ("strait", "gorge"),
+    "省": ("province",), "市": ("city", "municipality"), "县": ("county",),
     "湾": ("bay", "gulf"), "镇": ("town",), "乡": ("township", "village"), "村": ("village",),
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
+PERSONAL_PRONOUNS = set("我你他她它您")
+ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
 PLACE_PREPOSITIONS = ("on ", "in ", "inside", "outside", "under", "beneath", "below", "above", "at ",
                       "within", "behind", "beside", "over ")
@@ -99,7 +105,7 @@ class Data:
         self.entries = phrase_data.parsed_entries(lines, lambda cp: cp in self.characters)
         self.jieba = jieba_data.load(jieba_data.cache_dir())
         self.classifiers = {k for k, c in self.entries.items() if len(k) == 1 and any(
-            s.startswith("classifier") for e in c for s in e.senses)}
+            s.startswith(("classifier", "(classifier")) for e in c for s in e.senses)}
         cedict_surnames = {k for k, c in self.entries.items() if len(k) == 1 and any(
             phrase_data.SURNAME_SENSE.match(s) for e in c for s in e.senses)}
         assert set(COMMON_SURNAMES) <= cedict_surnames, set(COMMON_SURNAMES) - cedict_surnames
@@ -133,7 +139,8 @@ class Data:
 
 def fewest_words(data, word):
     """The division of a word into CC-CEDICT words of two characters or more, the fewest, then the one
-    with the longest first word; None if there is none of two words or more."""
+    with the longest first word, each of its words of four characters or more divided again; None if
+    there is none of two words or more."""
     n = len(word)
     best = [None] * (n + 1)
     best[n] = []
@@ -143,7 +150,15 @@ def fewest_words(data, word):
                 candidate = [j] + best[j]
                 if best[i] is None or len(candidate) < len(best[i]):
                     best[i] = candidate
-    return best[0] if best[0] and len(best[0]) >= 2 else None
+    if not best[0] or len(best[0]) < 2:
+        return None
+    division, start = [], 0
+    for end in best[0]:
+        piece = word[start:end]
+        inner = fewest_words(data, piece) if len(piece) >= 4 and not is_idiom(data, piece) else None
+        division += [start + k for k in inner] if inner else [end]
+        start = end
+    return division
 
 
 def is_idiom(data, word):
@@ -188,6 +203,9 @@ def place_breaks(data, word):
     for e in proper:
         if e.capitals[-1]:
             return breaks_of([len(word) - 1])
+    # Where CC-CEDICT capitalises a part inside the name, its capitals divide it (台湾海峡).
+    if any(any(e.capitals[1:]) for e in proper):
+        return 0
     first = proper[0].senses[0].lower()
     if phrase_data.POINTER_SENSE.match(first):
         return 0
@@ -240,6 +258,13 @@ def numeral_breaks(data, word):
     return breaks_of(positions)
 
 
+def pronoun_breaks(data, word):
+    """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, but 我们 and 他人 stay."""
+    if len(word) == 2 and word[0] in PERSONAL_PRONOUNS and word[1] != "们" and data.tag(word) in (None, "l"):
+        return breaks_of([1])
+    return 0
+
+
 def verb_object_breaks(data, word):
     if len(word) != 2 or word not in data.entries:
         return 0
@@ -264,6 +289,19 @@ def name_flags(data, word):
     return 0
 
 
+def is_aspect_ending(data, word):
+    """A verb and an aspect particle as one word of the dictionaries (去过, 到了, 穿着), but not one
+    where the particle's character is part of the word (睡着 shuìzháo, 经过 jīngguò)."""
+    if len(word) != 2 or word[1] not in ASPECT_PARTICLES or not (data.tag(word[0]) or "").startswith("v"):
+        return False
+    if data.tag(word) not in (None, "v", "vq"):
+        return False
+    entry = data.common_entry(word)
+    if word in data.entries:
+        return entry is not None and entry.readings[1] in ("le", "liǎo", "zhe", "zhuó", "guo")
+    return True
+
+
 def word_info(data, word):
     info = 0
     if is_idiom(data, word):
@@ -271,14 +309,13 @@ def word_info(data, word):
             info |= IDIOM_PAIRS
         return info
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, numeral_breaks,
-                 verb_object_breaks):
+                 pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)
             break
-    if word[-1] == "了" and len(word) == 2 and (data.tag(word[0]) or "").startswith("v") and \
-            data.tag(word) in (None, "v"):
-        info |= FINAL_LE
+    if is_aspect_ending(data, word):
+        info |= ASPECT_ENDING
     info |= name_flags(data, word)
     return info
 

@@ -40,10 +40,6 @@ void ContextReading::read(std::size_t from, bool name) {
 
 namespace {
 
-// A cost is the number of pieces in the high half and their weight in the low half, so that the
-// fewest pieces win and then the least weight.
-constexpr std::uint64_t kPiece = std::uint64_t{1} << 32;
-
 // The reading a sorted table of code points gives a character, or -1.
 int readingIn(const std::uint32_t* points, std::size_t count, const std::uint16_t* readings, std::int32_t codePoint) {
   const std::uint32_t* const end = points + count;
@@ -53,7 +49,7 @@ int readingIn(const std::uint32_t* points, std::size_t count, const std::uint16_
 
 // The reading of a character alone: after a numeral, its reading as a classifier if it has one;
 // after another character, the neutral tone it has at the end of most words if it has one.
-std::uint16_t readingAlone(const Unit& u, const Unit* before, bool name) {
+std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* before, bool name) {
   if (before != nullptr) {
     if (isNumeral(before->codePoint)) {
       const int reading = readingIn(phrase::classifierCodePoint, phrase::classifierCount, phrase::classifierReading,
@@ -65,48 +61,55 @@ std::uint16_t readingAlone(const Unit& u, const Unit* before, bool name) {
                                          phrase::finalNeutralReading, u.codePoint);
     if (reading >= 0) return static_cast<std::uint16_t>(reading);
   }
-  return phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+  return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);
 }
 
 }  // namespace
 
-// The best cut, found from the end of the run back: a character's cost is the cheapest of its own
-// piece and each word it begins, added to the cost from where the piece ends. Between costs as low,
-// the longer word wins, as it is met later in the walk down the trie.
+// The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
+// its own piece and each word it begins, added to the cost from where the piece ends. Between costs
+// as low, the longer word wins, as it is met later in the walk down the trie.
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   const std::size_t n = end - begin;
-  cost_.assign(n + 1, 0);
-  choice_.assign(n, 1);
+  cost_.resize(n + 1);
+  choice_.resize(n);
   wordNode_.resize(n);
+  startNode_.resize(n);
+  cost_[n] = 0;
+  const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {
-    cost_[k] = cost_[k + 1] + kPiece;
-    choice_[k] = 1;
     std::uint32_t node = phrase::startNode(static_cast<std::uint32_t>(units_[begin + k].entry));
+    std::uint32_t best = cost_[k + 1] + (node != 0 ? phrase::nodeCost[node] : unknown);
+    std::uint8_t choice = 1;
+    startNode_[k] = node;
+    wordNode_[k] = node;
     for (std::size_t length = 2; node != 0 && length <= phrase::kMaxWordLength && k + length <= n; ++length) {
       node = phrase::childOf(node, static_cast<std::uint16_t>(units_[begin + k + length - 1].entry));
       if (node == 0 || !phrase::endsWord(node)) continue;
-      const std::uint64_t cost = cost_[k + length] + kPiece + phrase::nodeWeight[node];
-      if (cost <= cost_[k]) {
-        cost_[k] = cost;
-        choice_[k] = static_cast<std::uint8_t>(length);
+      const std::uint32_t cost = cost_[k + length] + phrase::nodeCost[node];
+      if (cost <= best) {
+        best = cost;
+        choice = static_cast<std::uint8_t>(length);
         wordNode_[k] = node;
       }
     }
+    cost_[k] = best;
+    choice_[k] = choice;
   }
   for (std::size_t k = 0; k < n;) {
     const std::size_t length = choice_[k];
     if (length == 1) {
       Unit& u = units_[begin + k];
-      u.reading = readingAlone(u, k > 0 ? &units_[begin + k - 1] : nullptr, name);
+      u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
-      u.tag = phrase::nodeTag[phrase::startNode(static_cast<std::uint32_t>(u.entry))];
+      u.tag = phrase::nodeTag[wordNode_[k]];
       ++k;
       continue;
     }
     const std::uint32_t node = wordNode_[k];
     for (std::size_t j = k; j < k + length; ++j) {
       Unit& u = units_[begin + j];
-      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
+      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode_[j]);
       u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
       u.tag = phrase::nodeTag[node];
     }

@@ -56,11 +56,12 @@ class ContextReading {
 
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
-  // run (the number of pieces, then their weight) and the length of its first piece. Kept for the
-  // next run.
-  std::vector<std::uint64_t> cost_;
+  // run, the length of its first piece, the node of that piece (a word's, or the character's as a
+  // start, or 0) and the character's start node. Kept for the next run.
+  std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
+  std::vector<std::uint32_t> startNode_;
 };
 
 }  // namespace hanscribe

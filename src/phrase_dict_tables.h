@@ -5,11 +5,11 @@
 // lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
 // The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
 // (the characters that begin a word or read alone other than their first reading), numbered from 1
-// in entry order; the children of every node are consecutive nodes.
+// in entry order; the children of every other node are consecutive nodes, laid out as a search tree
+// level by level (child i has the lesser children at 2i + 1 and the greater at 2i + 2).
 #ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 #define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -37,8 +37,12 @@ extern const std::uint16_t startRank[];
 extern const std::uint16_t startDefault[];
 // The entry number of the character leading into each node.
 extern const std::uint16_t nodeChar[];
-// The weight of the word ending at each node: between cuts into as many pieces, the lighter wins.
-extern const std::uint8_t nodeWeight[];
+// The cost of the word ending at each node, and for a start that of its character alone: -log2 of
+// how often jieba's list counts it among all its words, in eighths (see tools/gen_phrase_dict.py).
+// The cut of a run is the one of least cost.
+extern const std::uint8_t nodeCost[];
+// The cost of a character alone that is not a start.
+extern const std::uint8_t unknownCost;
 // The parts of speech of jieba's word list, by number; 0 is none. The tag of the word ending at a node
 // (for a start: of its character alone).
 extern const std::size_t tagCount;
@@ -81,36 +85,44 @@ inline std::uint32_t settingBegin(std::uint32_t node) {
   return settingBeginBase[node >> 8] + settingBeginRest[node];
 }
 
+// The bits set in a word, without the library call that std::popcount becomes where the target
+// has no instruction for it.
+inline std::uint32_t bitCount(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+}
+
 // The node of the start that is entry e, or 0 if e starts nothing.
 inline std::uint32_t startNode(std::uint32_t e) {
   const std::uint64_t bits = startBits[e >> 6];
   const std::uint64_t bit = std::uint64_t{1} << (e & 63);
   if ((bits & bit) == 0) return 0;
-  return 1u + startRank[e >> 6] + static_cast<std::uint32_t>(std::popcount(bits & (bit - 1)));
+  return 1u + startRank[e >> 6] + bitCount(bits & (bit - 1));
 }
 
-// The child of node leading by entry e, or 0.
+// The child of a node below the root leading by entry e, or 0.
 inline std::uint32_t childOf(std::uint32_t node, std::uint16_t e) {
-  std::uint32_t low = childBegin(node), high = childBegin(node + 1);
-  while (low < high) {
-    const std::uint32_t middle = (low + high) / 2;
-    if (nodeChar[middle] < e) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
+  const std::uint32_t low = childBegin(node);
+  const std::uint32_t count = childBegin(node + 1) - low;
+  const std::uint16_t* const children = nodeChar + low;
+  for (std::uint32_t i = 0; i < count; i = 2 * i + 1 + (children[i] < e)) {
+    if (children[i] == e) return low + i;
   }
-  return low < childBegin(node + 1) && nodeChar[low] == e ? low : 0;
+  return 0;
 }
 
-inline bool endsWord(std::uint32_t node) { return settingBegin(node) != settingBegin(node + 1); }
+// Whether a word of two characters or more ends at a node below the starts: such a word costs
+// something, the nodes between words nothing.
+inline bool endsWord(std::uint32_t node) { return nodeCost[node] != 0; }
 
-// The reading of entry e alone.
-inline std::uint16_t defaultReading(std::uint32_t e) {
-  const std::uint32_t node = startNode(e);
-  if (node != 0) return startDefault[node - 1];
+// The reading of entry e alone (whose start node, or 0, is start).
+inline std::uint16_t defaultReading(std::uint32_t e, std::uint32_t start) {
+  if (start != 0) return startDefault[start - 1];
   return dict::readingOfEntry[dict::entryReadingBegin[e]];
 }
+inline std::uint16_t defaultReading(std::uint32_t e) { return defaultReading(e, startNode(e)); }
 
 // The name of a part of speech ("n", "v", "nr" ...); "" for 0, none.
 inline std::string_view tagName(std::uint8_t tag) { return tagNames[tag]; }

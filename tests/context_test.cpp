@@ -89,11 +89,11 @@ TEST(PinyinInContext, ReadsTheErhuaAfterACharacter) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
-TEST(PinyinInContext, CutsARunIntoTheFewestPiecesAndThenTheLightest) {
-  // 银行/行长 over 银/行/行长; 头发/白 over 头/发白, as many pieces: 发 in 头发 is neutral, rarer
-  // than its fā in 发白, but 头发 is the more common word. Common words that read as their
-  // characters do hold them against a word that would take one: 发表 against 长发, 见面 against
-  // 面的 (miàndī, a minibus), 为了 against 人为, 孩子 against 子长 (a county).
+TEST(PinyinInContext, CutsARunIntoItsMostProbableWords) {
+  // 银行/行长 over 银/行/行长; 头发/白 over 头/发白: 发 in 头发 is neutral, but 头发 and 白 are
+  // together more common than 头 and 发白. Common words that read as their characters do hold them
+  // against a rarer word that would take one: 发表 against 长发, 见面 against 面的 (miàndī, a
+  // minibus), 为了 against 人为, 孩子 against 子长 (a county).
   const Case cases[] = {
       {"银行行长", "yín háng háng zhǎng"},
       {"头发白了", "tóu fa bái le"},
@@ -219,6 +219,28 @@ TEST(Segment, CutsTheTextIntoWordsThatPutTogetherGiveItBack) {
   EXPECT_TRUE(words[4].readings.empty());
   EXPECT_EQ(words[5].readings, (std::vector<std::string>{"yín", "háng"}));
   EXPECT_TRUE(Segment("").empty());
+}
+
+TEST(Segment, CutsWhereTheWordsTogetherAreMostCommon) {
+  // Each cut beats an overlapping one of rarer words: 天下 in 今天下午, 研究生 in 研究生命, 不知
+  // in 不知道, 和尚 in 结婚的和尚未结婚的, 市长 in 南京市长江大桥, 坏了 (a word of the dictionary)
+  // against 坏 and the particle 了.
+  const Case cases[] = {
+      {"我今天下午去图书馆", "我 今天 下午 去 图书馆"},
+      {"他们研究生命科学", "他们 研究 生命科学"},
+      {"我不知道他是谁", "我 不 知道 他 是 谁"},
+      {"结婚的和尚未结婚的", "结婚 的 和 尚未 结婚 的"},
+      {"南京市长江大桥", "南京市 长江 大桥"},
+      {"这个门把手坏了", "这个 门把手 坏 了"},
+      {"人才能够发展", "人才 能够 发展"},
+      {"学生会组织活动", "学生会 组织 活动"},
+      {"只有一个人", "只有 一个 人"},
+  };
+  for (const auto& [text, cut] : cases) {
+    std::string words;
+    for (const Word& w : Segment(text)) words += (words.empty() ? "" : " ") + std::string(w.text);
+    EXPECT_EQ(words, cut) << text;
+  }
 }
 
 TEST(Segment, ChangesTonesWithThePinyinInContext) {

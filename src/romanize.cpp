@@ -278,7 +278,15 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
   plain(cp, bytes);
 }
 
-void Writer::syllable(const Syllable& s) {
+// 个 after a numeral or a word that counts is written with its tone, though spoken neutral: yī gè.
+bool countsGe(std::int32_t before, std::int32_t cp) {
+  static constexpr std::u32string_view counting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+  return cp == 0x4E2A && counting.find(static_cast<char32_t>(before)) != std::u32string_view::npos;
+}
+
+void Writer::syllable(const Syllable& given) {
+  Syllable s = given;
+  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && s.reading == "ge") s.reading = "gè";
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.

@@ -21,7 +21,7 @@
 namespace hanscribe {
 namespace {
 
-constexpr std::int32_t kLe = U'了', kZhe = U'着', kGuo = U'过', kGe = U'个';
+constexpr std::int32_t kLe = U'了', kZhe = U'着', kGuo = U'过';
 
 bool contains(std::u32string_view set, std::int32_t cp) {
   return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
@@ -32,8 +32,6 @@ constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
-// Words before 个 that count it: it then reads gè (一个 yī gè, 每个 měi gè).
-constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万亿两几每各多整半某";
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
 constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
@@ -180,11 +178,10 @@ void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_
   if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], "mian");
 }
 
-// 个 counted reads gè, and a measure word after a demonstrative its reading as a classifier (这只
-// zhè zhī); a generic term after a proper noun is capitalised.
+// A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
+// term after a proper noun is capitalised.
 void settleSingleWords(std::vector<Unit>& units) {
   static constexpr std::u32string_view determiners = U"这那哪每各某该";
-  static const std::uint16_t ge = readingNumber(kGe, "gè");
   std::size_t previous = units.size();
   for (std::size_t b = 0; b < units.size();) {
     if (units[b].entry < 0) {
@@ -195,10 +192,6 @@ void settleSingleWords(std::vector<Unit>& units) {
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];
     setOrthographicReadings(units, b, e);
-    if (u.codePoint == kGe && b > 0 && hasEntry(units, b - 1) && contains(kCounting, units[b - 1].codePoint) &&
-        ge != 0) {
-      u.reading = ge;
-    }
     if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
       const int reading = classifierReading(u.codePoint);
       if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);

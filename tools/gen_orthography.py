@@ -198,7 +198,7 @@ def place_breaks(data, word):
         return 0
     candidates = data.entries.get(word, [])
     proper = [e for e in candidates if e.capitals[0]]
-    if not proper:
+    if not proper or not phrase_data.chosen_entry(candidates).capitals[0]:
         return 0
     for e in proper:
         if e.capitals[-1]:

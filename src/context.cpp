@@ -58,7 +58,6 @@ std::vector<std::vector<std::string>> readingLists(const std::vector<Unit>& unit
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
   ContextReading reading(s);
   reading.read();
-  cutOrthographicWords(reading.units());
   if (o.ToneSandhi) reading.applyToneSandhi();
   return readingLists(reading.units(), a);
 }

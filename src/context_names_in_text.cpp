@@ -103,6 +103,15 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   return 0;
 }
 
+// A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,
+// 这张.
+bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
+  static constexpr std::u32string_view counting = U"这那哪每各几";
+  return b > 0 && units[b - 1].entry >= 0 &&
+         (isNumeral(units[b - 1].codePoint) ||
+          counting.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
+}
+
 }  // namespace
 
 void markNamesInText(std::vector<Unit>& units) {
@@ -112,14 +121,19 @@ void markNamesInText(std::vector<Unit>& units) {
       continue;
     }
     std::size_t e = wordEnd(units, b);
+    if (countsBefore(units, b)) {
+      b = e;
+      continue;
+    }
+    constexpr std::uint16_t kNames = orthography::kPersonName | orthography::kSurnameAndTitle;
     std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
-    if (!(info & orthography::kPersonName)) {
+    if (!(info & kNames)) {
       // A name that the cut took apart: 王 建国, 张三 丰.
       std::size_t end = e;
       for (int words = 0; words < 2 && hasEntry(units, end) && wordEnd(units, end) - b <= 4; ++words) {
         end = wordEnd(units, end);
         const std::uint16_t joined = orthography::infoOf(hashOf(units, b, end));
-        if (joined & orthography::kPersonName) {
+        if (joined & kNames) {
           info = joined;
           e = end;
           break;
@@ -132,6 +146,9 @@ void markNamesInText(std::vector<Unit>& units) {
       units[b].flags |= Unit::kWordStart | Unit::kCapital;
       if (surname == 2) units[b + 1].flags &= static_cast<std::uint8_t>(~(Unit::kWordStart | Unit::kCapital));
       setGivenName(units, b + surname, e);
+    } else if (info & orthography::kSurnameAndTitle) {
+      setSurname(units[b]);
+      units[b + 1].flags = static_cast<std::uint8_t>((units[b + 1].flags | Unit::kWordStart) & ~Unit::kCapital);
     } else if (info & orthography::kPrefixedSurname) {
       units[b].flags |= Unit::kCapital;
       setSurname(units[b + 1]);

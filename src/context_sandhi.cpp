@@ -30,17 +30,8 @@ int toneOf(std::string_view reading) {
   return 0;
 }
 
-// The tone a syllable lends the one before it: a neutral tone lends the tone of the character's
-// first reading (一个 yí ge).
-int followingTone(const Unit& next) {
-  const int tone = toneOf(phrase::readingText(next.reading));
-  if (tone != 0) return tone;
-  const auto entry = static_cast<std::uint32_t>(next.entry);
-  return toneOf(dict::readingText(dict::readingOfEntry[dict::entryReadingBegin[entry]]));
-}
-
-}  // namespace
-
+// The number of a reading given by its text: one of the code point's readings in the character
+// dictionary, or one the phrase table adds.
 std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text) {
   const auto entry = static_cast<std::uint32_t>(dict::entryOf(codePoint));
   for (std::uint32_t i = dict::entryReadingBegin[entry]; i < dict::entryReadingBegin[entry + 1]; ++i) {
@@ -52,6 +43,17 @@ std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text) {
   }
   return 0;
 }
+
+// The tone a syllable lends the one before it: a neutral tone lends the tone of the character's
+// first reading (一个 yí ge).
+int followingTone(const Unit& next) {
+  const int tone = toneOf(phrase::readingText(next.reading));
+  if (tone != 0) return tone;
+  const auto entry = static_cast<std::uint32_t>(next.entry);
+  return toneOf(dict::readingText(dict::readingOfEntry[dict::entryReadingBegin[entry]]));
+}
+
+}  // namespace
 
 // 一 keeps yī where it counts or orders (第一, 一月, 十一) and at the end of a word or of the text
 // (统一, 万一), and is neutral between a verb and its repetition (看一看); 不 and 一 change only

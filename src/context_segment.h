@@ -33,10 +33,6 @@ struct Unit {
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
 bool isNumeral(std::int32_t codePoint);
 
-// The number of a reading given by its text: one of the code point's readings in the character
-// dictionary, or one the phrase table adds; 0 if it is neither.
-std::uint16_t readingNumber(std::int32_t codePoint, std::string_view text);
-
 class ContextReading {
  public:
   // Decodes the text; nothing is read yet.

@@ -21,6 +21,7 @@ inline constexpr std::uint16_t kPersonName = 1 << 10;       // a surname and a g
 inline constexpr std::uint16_t kCompoundSurname = 1 << 11;  // with kPersonName: a two-character surname
 inline constexpr std::uint16_t kPrefixedSurname = 1 << 12;  // 老 or 小 and a surname
 inline constexpr std::uint16_t kPlace = 1 << 13;            // each break begins a capitalised part
+inline constexpr std::uint16_t kSurnameAndTitle = 1 << 14;  // a surname and a title: 李先生
 
 // Every character that is a surname, in order of code point.
 extern const std::size_t surnameCount;

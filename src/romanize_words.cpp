@@ -16,6 +16,7 @@
 
 #include "orthography_tables.h"
 #include "phrase_dict_tables.h"
+#include "pinyin_dict_tables.h"
 #include "utf8.h"
 
 namespace hanscribe {
@@ -32,6 +33,8 @@ constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
+// Words before 个 that count it (一 个, 多 个).
+constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
 constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
@@ -64,12 +67,34 @@ bool endsClause(const std::vector<Unit>& units, std::size_t e) {
   return contains(kModalParticles, units[e].codePoint) && !hasEntry(units, e + 1);
 }
 
-std::string_view neutralAspect(std::int32_t particle) {
-  return particle == kLe ? "le" : particle == kZhe ? "zhe" : "guo";
+// The number of a reading by its text, among all the readings of the tables (a neutral tone such
+// as guo may be another character's reading only); 0 if none.
+std::uint16_t readingOfText(std::string_view text) {
+  for (std::uint32_t k = 0; k < dict::readingCount; ++k) {
+    if (dict::readingText(k) == text) return static_cast<std::uint16_t>(k);
+  }
+  for (std::uint32_t k = 0; k < phrase::extraReadingCount; ++k) {
+    const auto reading = static_cast<std::uint32_t>(phrase::dictReadingCount) + k;
+    if (phrase::readingText(reading) == text) return static_cast<std::uint16_t>(reading);
+  }
+  return 0;
 }
 
-void setReading(Unit& u, std::string_view text) {
-  const std::uint16_t reading = readingNumber(u.codePoint, text);
+// The readings the rules set, looked up once.
+struct Readings {
+  std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
+                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi");
+};
+const Readings& readings() {
+  static const Readings r;
+  return r;
+}
+
+std::uint16_t neutralAspect(std::int32_t particle) {
+  return particle == kLe ? readings().le : particle == kZhe ? readings().zhe : readings().guo;
+}
+
+void setReading(Unit& u, std::uint16_t reading) {
   if (reading != 0) u.reading = reading;
 }
 
@@ -106,6 +131,13 @@ bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
   return particle == kZhe && tag == 'a';
 }
 
+// A two-syllable directional complement: 起来, 进去 ...
+bool isDirectionCompound(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view directions = U"起进出上下回过开";
+  return e - b == 2 && contains(directions, units[b].codePoint) &&
+         (units[b + 1].codePoint == U'来' || units[b + 1].codePoint == U'去');
+}
+
 // A verb and a directional complement cut as one word before 来 or 去 (走进 来): the verb stands
 // apart and the complement joins 来 or 去 (zǒu jìnlái).
 bool regroupsDirection(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
@@ -134,8 +166,15 @@ void joinVerbs(std::vector<Unit>& units) {
     }
     Unit& u = units[b];
     bool joined = false, verbByComplement = false;
+    if (previous < b && tagClass(units[previous]) == 'v' && isDirectionCompound(units, b, e)) {
+      // Written apart from its verb, with its full tones: zhàn qǐlái.
+      for (std::size_t k = b; k < e; ++k) units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+    }
     if (e - b == 1 && previous < b && u.codePoint == U'们') {
       joined = true;  // 们 joins its noun or pronoun: háizimen
+    } else if (e - b == 1 && previous < b && u.codePoint == U'人' && (units[previous].flags & Unit::kCapital) &&
+               phrase::tagName(units[previous].tag) == "ns") {
+      joined = true;  // a place and 人 are one word: Zhōngguórén
     } else if (e - b == 1 && previous < b) {
       const Unit& before = units[previous];
       const bool beforeAlone = b - previous == 1;
@@ -144,7 +183,7 @@ void joinVerbs(std::vector<Unit>& units) {
       if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
           takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {
         joined = true;
-        setReading(u, u.codePoint == kLe ? "le" : u.codePoint == kZhe ? "zhe" : "guo");
+        setReading(u, neutralAspect(u.codePoint));
       } else if (beforeAlone && tag == 'v' && !proper && contains(kComplements, u.codePoint) &&
                  !contains(kNoComplement, before.codePoint)) {
         joined = true;
@@ -172,10 +211,15 @@ int classifierReading(std::int32_t cp) {
 // Readings the orthography writes in its own way: 这里 zhèli, 前面 qiánmian (neutral tones), 谁 shéi.
 void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
-  if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], "shéi");
+  if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
   if (e - b != 2) return;
-  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') setReading(units[b + 1], "li");
-  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], "mian");
+  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') {
+    setReading(units[b + 1], readings().li);
+  }
+  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], readings().mian);
+  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'边') {
+    units[b + 1].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[b + 1].entry));
+  }
 }
 
 // A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
@@ -192,6 +236,11 @@ void settleSingleWords(std::vector<Unit>& units) {
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];
     setOrthographicReadings(units, b, e);
+    // 个人 after a word that counts is the measure word and the noun: yī gè rén.
+    if (e - b == 2 && u.codePoint == U'个' && units[b + 1].codePoint == U'人' && b > 0 && hasEntry(units, b - 1) &&
+        contains(kCounting, units[b - 1].codePoint)) {
+      units[b + 1].flags |= Unit::kWordStart;
+    }
     if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
       const int reading = classifierReading(u.codePoint);
       if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);

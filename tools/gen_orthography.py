@@ -25,8 +25,9 @@ src/orthography_tables.h). The rules, each decided from the data:
   the term, or where the first sense names what the term names (River for 江 and 河, Lake for 湖 ...).
   An entry whose first sense points at something else keeps the name whole (黑龙江, the province).
 - Nouns and locatives: a two-character word of a noun (jieba n, ns) and 上 下 里 外 中 内 is written as
-  two words where CC-CEDICT does not hold it or glosses it as a place relative to the noun (门外
-  "outside the door"); 天上 "the sky" and 海外 "overseas" stay words.
+  two words where CC-CEDICT does not hold it, or glosses it as a place relative to the noun (门外
+  "outside the door") and jieba counts it fewer than 4000 times; 天上 "the sky", 海外 "overseas" and
+  空中 (4608) stay words.
 - 这, 那, 哪 are apart from what follows but for 些 么 样 般 里 边 会 个 儿 (这本 zhè běn, 这些
   zhèxiē); 各, 每, 某, 本, 该 are apart from a measure word or a noun after them (jieba q, n, m, t, or a
   CC-CEDICT classifier) where jieba tags the whole a pronoun or lacks it (各国 gè guó, 本来 stays).
@@ -42,7 +43,8 @@ src/orthography_tables.h). The rules, each decided from the data:
   neutral tone, and 了 stands apart at the end of a sentence.
 - Personal names: a word that jieba tags nr and CC-CEDICT does not hold, of a common surname and one
   or two characters, or of a two-character surname (CC-CEDICT's "compound surname") and one or two;
-  and the words of 老 or 小 and a common surname that CC-CEDICT does not hold as a common word (老张).
+  and the words of 老 or 小 and a common surname that CC-CEDICT does not hold as a common word (老张);
+  and a common surname with a title after it (李先生), written apart with one capital.
 - Common surnames: a fixed list of the commonest, each checked to have a CC-CEDICT surname sense.
 """
 
@@ -60,6 +62,13 @@ PERSON_NAME = 1 << 10
 COMPOUND_SURNAME = 1 << 11
 PREFIXED_SURNAME = 1 << 12
 PLACE = 1 << 13
+SURNAME_AND_TITLE = 1 << 14
+# Titles and forms of address after a surname (kTitles in src/context_names_in_text.cpp).
+TITLES = {"先生", "女士", "小姐", "太太", "夫人", "老师", "教授", "博士", "医生", "大夫", "护士", "同志", "师傅",
+          "总理", "总统", "主席", "部长", "局长", "处长", "科长", "厂长", "市长", "省长", "县长", "校长", "院长",
+          "主任", "经理", "书记", "老板", "总裁", "董事长", "队长", "班长", "将军", "司令", "律师", "教练", "同学",
+          "阿姨", "叔叔", "大爷", "大妈", "奶奶", "爷爷", "伯伯", "警官", "记者", "编辑", "委员", "大使", "首相"}
+LEXICALISED_LOCATIVE_COUNT = 4000
 
 GENERIC_TERMS = {
     "山": ("mount", "mt", "mountain"), "峰": ("peak", "mount", "mountain"),
@@ -223,7 +232,8 @@ def locative_breaks(data, word):
     entry = data.common_entry(word)
     if word in data.entries and entry is None:
         return 0
-    if entry is None or entry.senses[0].startswith(PLACE_PREPOSITIONS):
+    count = data.jieba.get(word, (0, None))[0]
+    if entry is None or (entry.senses[0].startswith(PLACE_PREPOSITIONS) and count < LEXICALISED_LOCATIVE_COUNT):
         return breaks_of([1])
     return 0
 
@@ -278,6 +288,8 @@ def verb_object_breaks(data, word):
 
 def name_flags(data, word):
     surnames = set(data.surnames)
+    if word[0] in surnames and word[1:] in TITLES and data.common_entry(word) is None:
+        return SURNAME_AND_TITLE
     if len(word) == 2 and word[0] in "老小" and word[1] in surnames and data.common_entry(word) is None:
         return PREFIXED_SURNAME
     if data.tag(word) != "nr" or data.common_entry(word) is not None or word in data.entries:
@@ -292,11 +304,13 @@ def name_flags(data, word):
 def is_aspect_ending(data, word):
     """A verb and an aspect particle as one word of the dictionaries (去过, 到了, 穿着), but not one
     where the particle's character is part of the word (睡着 shuìzháo, 经过 jīngguò)."""
-    if len(word) != 2 or word[1] not in ASPECT_PARTICLES or not (data.tag(word[0]) or "").startswith("v"):
-        return False
-    if data.tag(word) not in (None, "v", "vq"):
+    if len(word) != 2 or word[1] not in ASPECT_PARTICLES or data.tag(word) not in (None, "v", "vq"):
         return False
     entry = data.common_entry(word)
+    if entry is not None and entry.readings[1] == "zhuó" and data.tag(word) == "v":
+        return True  # 穿着, in running text the verb with its particle
+    if not (data.tag(word[0]) or "").startswith("v"):
+        return False
     if word in data.entries:
         return entry is not None and entry.readings[1] in ("le", "liǎo", "zhe", "zhuó", "guo")
     return True

@@ -80,8 +80,8 @@ void setGivenName(std::vector<Unit>& units, std::size_t b, std::size_t e) {
 }
 
 bool canBeGivenName(const Unit& u) {
-  const std::string_view tag = phrase::tagName(u.tag);
-  return (u.flags & Unit::kCapital) == 0 && (tag.empty() || kNotGivenName.find(tag[0]) == std::string_view::npos);
+  const char tag = phrase::tagNames[u.tag][0];
+  return (u.flags & Unit::kCapital) == 0 && (tag == '\0' || kNotGivenName.find(tag) == std::string_view::npos);
 }
 
 // A common surname cut alone at unit b, and the evidence after it: returns the end of the given name
@@ -121,7 +121,7 @@ void markNamesInText(std::vector<Unit>& units) {
       continue;
     }
     std::size_t e = wordEnd(units, b);
-    if (countsBefore(units, b)) {
+    if (!orthography::mayBeginName(units[b].codePoint) || countsBefore(units, b)) {
       b = e;
       continue;
     }

@@ -40,10 +40,8 @@ constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
 constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾镇乡村";
 
-char tagClass(const Unit& u) {
-  const std::string_view name = phrase::tagName(u.tag);
-  return name.empty() ? '\0' : name[0];
-}
+// The first letter of a unit's part of speech (v, n, a ...), '\0' for none.
+char tagClass(const Unit& u) { return phrase::tagNames[u.tag][0]; }
 
 bool hasEntry(const std::vector<Unit>& units, std::size_t i) { return i < units.size() && units[i].entry >= 0; }
 

@@ -4,7 +4,8 @@
 //   hanscribe_benchmarks [--text=FILE] [Google Benchmark flags]
 //
 // The text cases convert FILE, or else a 4 MiB text of the kind bench/run generates. Their items are
-// the code points of the text.
+// the code points of the text. bench/run measures them on its generated text and on real prose (the
+// labelled polyphone sentences, one a line).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

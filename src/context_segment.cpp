@@ -11,8 +11,9 @@
 namespace hanscribe {
 
 bool isNumeral(std::int32_t codePoint) {
-  static constexpr std::u32string_view numerals = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾";
-  return numerals.find(static_cast<char32_t>(codePoint)) != std::u32string_view::npos;
+  static constexpr std::u32string_view numerals = U"〇一七万三两九二五亿億兩八六几十千四幾百萬零";  // in order
+  static_assert(std::is_sorted(numerals.begin(), numerals.end()));
+  return std::binary_search(numerals.begin(), numerals.end(), static_cast<char32_t>(codePoint));
 }
 
 ContextReading::ContextReading(std::string_view text) {
@@ -50,15 +51,17 @@ int readingIn(const std::uint32_t* points, std::size_t count, const std::uint16_
 // The reading of a character alone: after a numeral, its reading as a classifier if it has one;
 // after another character, the neutral tone it has at the end of most words if it has one.
 std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* before, bool name) {
-  if (before != nullptr) {
-    if (isNumeral(before->codePoint)) {
+  const std::uint16_t marks = start != 0 ? phrase::startDefault[start - 1] : 0;
+  if (before != nullptr && (marks & (phrase::kStartClassifier | phrase::kStartFinalNeutral)) != 0) {
+    if ((marks & phrase::kStartClassifier) != 0 && isNumeral(before->codePoint)) {
       const int reading = readingIn(phrase::classifierCodePoint, phrase::classifierCount, phrase::classifierReading,
                                     u.codePoint);
       if (reading >= 0) return static_cast<std::uint16_t>(reading);
     }
-    const int reading = name ? -1
-                             : readingIn(phrase::finalNeutralCodePoint, phrase::finalNeutralCount,
-                                         phrase::finalNeutralReading, u.codePoint);
+    const int reading = name || (marks & phrase::kStartFinalNeutral) == 0
+                            ? -1
+                            : readingIn(phrase::finalNeutralCodePoint, phrase::finalNeutralCount,
+                                        phrase::finalNeutralReading, u.codePoint);
     if (reading >= 0) return static_cast<std::uint16_t>(reading);
   }
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);

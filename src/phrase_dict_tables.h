@@ -5,8 +5,7 @@
 // lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
 // The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
 // (the characters that begin a word or read alone other than their first reading), numbered from 1
-// in entry order; the children of every other node are consecutive nodes, laid out as a search tree
-// level by level (child i has the lesser children at 2i + 1 and the greater at 2i + 2).
+// in entry order; the children of every node are consecutive nodes, in entry order.
 #ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 #define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 
@@ -33,12 +32,15 @@ extern const std::uint16_t extraReadingBegin[];
 // Bit e: entry e is a start. startRank[w]: the starts below entry 64 * w.
 extern const std::uint64_t startBits[];
 extern const std::uint16_t startRank[];
-// The reading of start k (node k + 1) on its own.
+// The reading of start k (node k + 1) on its own, with kStartClassifier if it reads otherwise as a
+// classifier and kStartFinalNeutral if it reads otherwise after another character.
 extern const std::uint16_t startDefault[];
+inline constexpr std::uint16_t kStartClassifier = 1 << 15, kStartFinalNeutral = 1 << 14;
+inline constexpr std::uint16_t kStartReadingMask = (1 << 12) - 1;
 // The entry number of the character leading into each node.
 extern const std::uint16_t nodeChar[];
 // The cost of the word ending at each node, and for a start that of its character alone: -log2 of
-// how often jieba's list counts it among all its words, in eighths (see tools/gen_phrase_dict.py).
+// how often jieba's list counts it among all its words, in whole bits (see tools/gen_phrase_dict.py).
 // The cut of a run is the one of least cost.
 extern const std::uint8_t nodeCost[];
 // The cost of a character alone that is not a start.
@@ -102,15 +104,19 @@ inline std::uint32_t startNode(std::uint32_t e) {
   return 1u + startRank[e >> 6] + bitCount(bits & (bit - 1));
 }
 
-// The child of a node below the root leading by entry e, or 0.
+// The child of node leading by entry e, or 0. The search halves the children without branches, which
+// the processor could not foresee.
 inline std::uint32_t childOf(std::uint32_t node, std::uint16_t e) {
   const std::uint32_t low = childBegin(node);
-  const std::uint32_t count = childBegin(node + 1) - low;
-  const std::uint16_t* const children = nodeChar + low;
-  for (std::uint32_t i = 0; i < count; i = 2 * i + 1 + (children[i] < e)) {
-    if (children[i] == e) return low + i;
+  std::uint32_t count = childBegin(node + 1) - low;
+  if (count == 0) return 0;
+  const std::uint16_t* at = nodeChar + low;
+  while (count > 1) {
+    const std::uint32_t half = count / 2;
+    at = at[half] <= e ? at + half : at;
+    count -= half;
   }
-  return 0;
+  return *at == e ? low + static_cast<std::uint32_t>(at - (nodeChar + low)) : 0;
 }
 
 // Whether a word of two characters or more ends at a node below the starts: such a word costs
@@ -119,7 +125,7 @@ inline bool endsWord(std::uint32_t node) { return nodeCost[node] != 0; }
 
 // The reading of entry e alone (whose start node, or 0, is start).
 inline std::uint16_t defaultReading(std::uint32_t e, std::uint32_t start) {
-  if (start != 0) return startDefault[start - 1];
+  if (start != 0) return startDefault[start - 1] & kStartReadingMask;
   return dict::readingOfEntry[dict::entryReadingBegin[e]];
 }
 inline std::uint16_t defaultReading(std::uint32_t e) { return defaultReading(e, startNode(e)); }

@@ -47,8 +47,9 @@ The rules:
 - The conversion (src/context_segment.cpp) cuts a run of characters into its most probable words:
   the cut of least cost, each piece a word of the table or a character alone, then the longer first
   piece. A piece costs -log2 of its share of all the counts of jieba's list (a word by its own
-  count, a traditional form by its simplified one's), in eighths (COST_SCALE), at most MAX_COST: a
-  word the list lacks counts CEDICT_ONLY_COUNT, a character alone counts as the list's word of one
+  count, a traditional form by its simplified one's), rounded to whole bits (COST_SCALE: finer
+  steps changed no measured reading and took more room), at most MAX_COST: a word the list lacks
+  counts CEDICT_ONLY_COUNT, a character alone counts as the list's word of one
   character, or UNKNOWN_COUNT if the list has none (今天/下午 against 天下, 研究/生命 against 研究生,
   不/知道 against 不知/道). `Table.reading_of` below does the same, so that what the generator keeps
   is what the library needs.
@@ -75,6 +76,8 @@ import phrase_data
 SETTING_POSITION_SHIFT = 13
 SETTING_CAPITAL = 1 << 12
 READING_ID_LIMIT = 1 << 12
+START_CLASSIFIER = 1 << 15  # phrase::kStartClassifier in src/phrase_dict_tables.h
+START_FINAL_NEUTRAL = 1 << 14
 BLOCK_SHIFT = 8
 EXTRA_READING_CAPACITY = 256  # phrase::kExtraReadingCapacity in src/phrase_dict_tables.h
 
@@ -176,7 +179,7 @@ class Data:
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp
 MIN_FINAL_WORDS = 20
 FINAL_SHARE = 0.7
-COST_SCALE = 8
+COST_SCALE = 1
 MAX_COST = 255
 UNKNOWN_COUNT = 1
 CEDICT_ONLY_COUNT = 3
@@ -299,7 +302,8 @@ class Emitter:
         root = self.table.root
         starts = sorted({ch for ch in root} | {chr(cp) for cp, r in self.data.defaults.items()
                                                if r != self.first_reading(cp)}
-                        | {ch for ch in self.data.frequencies if len(ch) == 1 and ord(ch) in self.data.characters},
+                        | {ch for ch in self.data.frequencies if len(ch) == 1 and ord(ch) in self.data.characters}
+                        | {chr(cp) for cp in self.data.classifiers} | {chr(cp) for cp in self.data.final_neutrals},
                         key=lambda ch: self.entry_number[ord(ch)])
         nodes = [(ch, root.get(ch, {}), ch) for ch in starts]  # (char, trie node, key)
         node_char, node_cost, node_tag, child_begin, settings_begin, settings = [], [], [], [], [], []
@@ -319,7 +323,7 @@ class Emitter:
                             else self.data.tag(key, key) if len(key) == 1 else 0)
             if ends_word:
                 settings += self.word_settings(key, node[None][0])
-            children = search_order(sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)]))
+            children = sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)])
             child_begin.append(next_child)
             next_child += len(children)
             nodes += [(c, node[c], key + c) for c in children]
@@ -335,23 +339,6 @@ class Emitter:
                 found.append(position << SETTING_POSITION_SHIFT | (SETTING_CAPITAL if capital else 0)
                              | self.reading_id(reading))
         return found or [self.reading_id(self.data.defaults[ord(key[0])])]
-
-
-def search_order(items):
-    """Sorted items laid out as a search tree level by level: the root first, the subtrees of item i
-    at 2i + 1 (the lesser) and 2i + 2, so that the first steps of a search over many children read
-    the same few cache lines."""
-    laid = [None] * len(items)
-    sorted_items = iter(items)
-    stack, i = [], 0
-    while stack or i < len(items):
-        while i < len(items):
-            stack.append(i)
-            i = 2 * i + 1
-        i = stack.pop()
-        laid[i] = next(sorted_items)
-        i = 2 * i + 2
-    return laid
 
 
 def split_offsets(offsets):
@@ -374,7 +361,9 @@ def render(data, table):
     for word in start_bits:
         start_rank.append(total)
         total += bin(word).count("1")
-    start_default = [emitter.reading_id(data.defaults[ord(ch)]) for ch in starts]
+    start_default = [emitter.reading_id(data.defaults[ord(ch)])
+                     | (START_CLASSIFIER if ord(ch) in data.classifiers else 0)
+                     | (START_FINAL_NEUTRAL if ord(ch) in data.final_neutrals else 0) for ch in starts]
     classifier_readings = [emitter.reading_id(r) for r in data.classifiers.values()]
     final_readings = [emitter.reading_id(r) for r in data.final_neutrals.values()]
     single, compound = surnames(data)

@@ -332,6 +332,9 @@ Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
       isEstimate(lastCp_, s.cp)) {
     return Join::Hyphen;
   }
+  // Digits read one by one stand apart, whatever word holds them: èr líng yī èr (not 一一 yīyī).
+  const auto isDigit = [](Numeral n) { return n == Numeral::Digit || n == Numeral::Zero; };
+  if (inNumber && isDigit(lastNumeral_) && isDigit(s.numeral) && lastCp_ != s.cp) return Join::Space;
   // 万 and 亿 stand apart from a number of two syllables or more: sānshí wàn, but shíwàn, wǔwàn.
   if (inNumber && s.numeral == Numeral::Myriad && lastNumeral_ != Numeral::None && numberSyllables_ >= 2) {
     return Join::Space;

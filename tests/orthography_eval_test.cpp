@@ -271,10 +271,10 @@ TEST(OrthographyEval, HandWrittenSentences) {
   tuned.print("tuned on");
   apart.print("kept apart");
   // A little below what the rules reach, so that a change that loses ground shows.
-  EXPECT_GE(all.exactShare(), 0.0);
-  EXPECT_GE(all.breakF1(), 0.0);
-  EXPECT_GE(all.capitalF1(), 0.0);
-  EXPECT_GE(all.readingShare(), 0.0);
+  EXPECT_GE(all.exactShare(), 0.82);
+  EXPECT_GE(all.breakF1(), 0.98);
+  EXPECT_GE(all.capitalF1(), 0.98);
+  EXPECT_GE(all.readingShare(), 0.985);
 }
 
 }  // namespace

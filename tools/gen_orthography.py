@@ -256,6 +256,8 @@ def determiner_breaks(data, word):
 
 
 def numeral_breaks(data, word):
+    if len(word) == 2 and word[0] == "多" and word[1] in data.classifiers and data.tag(word) == "m":
+        return breaks_of([1])  # 多 of an estimate and the measure word: yībǎi duō gè
     n = 0
     while n < len(word) and word[n] in NUMERALS:
         n += 1

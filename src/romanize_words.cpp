@@ -170,7 +170,7 @@ void joinVerbs(std::vector<Unit>& units) {
     }
     if (e - b == 1 && previous < b && u.codePoint == U'们') {
       joined = true;  // 们 joins its noun or pronoun: háizimen
-    } else if (e - b == 1 && previous < b && u.codePoint == U'人' && (units[previous].flags & Unit::kCapital) &&
+    } else if (e - b == 1 && previous + 2 <= b && u.codePoint == U'人' && (units[previous].flags & Unit::kCapital) &&
                phrase::tagName(units[previous].tag) == "ns") {
       joined = true;  // a place and 人 are one word: Zhōngguórén
     } else if (e - b == 1 && previous < b) {
@@ -234,6 +234,11 @@ void settleSingleWords(std::vector<Unit>& units) {
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];
     setOrthographicReadings(units, b, e);
+    // 的话 inside a sentence is the particle and the noun (说的话很有道理 shuō de huà); ending its
+    // clause, the word "if" (的话, dehuà).
+    if (e - b == 2 && u.codePoint == U'的' && units[b + 1].codePoint == U'话' && !endsClause(units, e)) {
+      units[b + 1].flags |= Unit::kWordStart;
+    }
     // 个人 after a word that counts is the measure word and the noun: yī gè rén.
     if (e - b == 2 && u.codePoint == U'个' && units[b + 1].codePoint == U'人' && b > 0 && hasEntry(units, b - 1) &&
         contains(kCounting, units[b - 1].codePoint)) {

@@ -13,7 +13,9 @@ src/orthography_tables.h). The rules, each decided from the data:
 - Long phrases: a word of four characters or more that is no idiom and no proper noun (CC-CEDICT
   writes it without capitals) and that divides into CC-CEDICT words of two characters or more is
   written as those words, the division into the fewest, then the one whose first word is longest:
-  国民生产总值 guómín shēngchǎn zǒngzhí; 研究生院 (研究生 + 院) stays one.
+  国民生产总值 guómín shēngchǎn zǒngzhí; 研究生院 (研究生 + 院) stays one. So is a proper noun that
+  CC-CEDICT capitalises once and that divides into a proper noun and common words: 北京烤鸭 Běijīng
+  kǎoyā (马来西亚 stays one).
 - Idioms: a four-character word that CC-CEDICT marks "(idiom)" or jieba tags i. It reads as two
   pairs, and takes a hyphen in the middle, where both halves are CC-CEDICT words (光明 + 磊落), where
   both halves begin with the same character (一心一意, 不慌不忙), or where the halves are parallel:
@@ -203,11 +205,26 @@ def long_phrase_breaks(data, word):
     if len(word) < 4 or is_idiom(data, word) or word[0] in NUMERALS:
         return 0
     if word in data.entries and data.common_entry(word) is None:
-        return 0
+        return proper_phrase_breaks(data, word)
     if word not in data.entries and data.tag(word) not in ("n", "nz", "l", "vn", "v"):
         return 0
     division = fewest_words(data, word)
     return breaks_of(division[:-1]) if division else 0
+
+
+def proper_phrase_breaks(data, word):
+    """A proper noun that CC-CEDICT capitalises once and that divides into a proper noun and common
+    words: written by its words, the first capitalised (北京烤鸭 Běijīng kǎoyā; not 马来西亚)."""
+    entry = phrase_data.chosen_entry(data.entries[word])
+    if any(entry.capitals[1:]):
+        return 0
+    division = fewest_words(data, word)
+    if not division:
+        return 0
+    pieces = [word[a:b] for a, b in zip([0] + division[:-1], division)]
+    first_proper = phrase_data.chosen_entry(data.entries[pieces[0]]).capitals[0]
+    rest_common = all(data.common_entry(p) is not None for p in pieces[1:])
+    return breaks_of(division[:-1]) if first_proper and rest_common else 0
 
 
 def place_breaks(data, word):

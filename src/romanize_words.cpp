@@ -12,11 +12,13 @@
 #include "romanize_words.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "orthography_tables.h"
 #include "phrase_dict_tables.h"
 #include "pinyin_dict_tables.h"
+#include "romanize_letters.h"
 #include "utf8.h"
 
 namespace hanscribe {
@@ -29,7 +31,7 @@ bool contains(std::u32string_view set, std::int32_t cp) {
 }
 
 // One-syllable complements of result and direction.
-constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会";
+constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为";
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
@@ -81,7 +83,8 @@ std::uint16_t readingOfText(std::string_view text) {
 // The readings the rules set, looked up once.
 struct Readings {
   std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
-                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi");
+                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
+                wei = readingOfText("wéi"), a = readingOfText("à");
 };
 const Readings& readings() {
   static const Readings r;
@@ -145,6 +148,39 @@ bool regroupsDirection(const std::vector<Unit>& units, std::size_t b, std::size_
          wordEnd(units, e) == e + 1;
 }
 
+// Parts of speech of the one-syllable words that double into one word: rénrén, niánnián, kànkan.
+constexpr std::string_view kRepeatable = "vnqadm";
+
+bool isRepeatable(const Unit& u) {
+  const char tag = tagClass(u);
+  return tag != '\0' && kRepeatable.find(tag) != std::string_view::npos && !isNumeral(u.codePoint);
+}
+
+// The number of a reading without its tone, or the reading itself if the tables lack it.
+std::uint16_t toneless(std::uint16_t reading) {
+  std::string plain;
+  appendSyllable(plain, phrase::readingText(reading), ToneForm::None);
+  const std::uint16_t found = readingOfText(plain);
+  return found != 0 ? found : reading;
+}
+
+// Four characters AABB that the cut took as several words (来来往往, 清清楚楚) are one word, each
+// character with its reading alone: the writer joins the pairs with a hyphen.
+void joinDoubledPairs(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b + 4 <= units.size(); ++b) {
+    const Unit* const u = &units[b];
+    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
+    if (u[0].codePoint != u[1].codePoint || u[2].codePoint != u[3].codePoint || u[0].codePoint == u[2].codePoint) continue;
+    if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
+    if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
+    for (std::size_t k = b; k < b + 4; ++k) {
+      units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+      if (k > b) units[k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    }
+    b += 3;
+  }
+}
+
 void joinVerbs(std::vector<Unit>& units) {
   std::size_t previous = units.size();  // the start of the word before, if it is right before
   bool previousVerbByComplement = false;
@@ -186,6 +222,11 @@ void joinVerbs(std::vector<Unit>& units) {
                  !contains(kNoComplement, before.codePoint)) {
         joined = true;
         verbByComplement = true;
+        if (u.codePoint == U'为') setReading(u, readings().wei);  // 化为 huàwéi
+      } else if (beforeAlone && before.codePoint == u.codePoint && isRepeatable(before)) {
+        // A one-syllable word doubled is one word; a verb's second syllable is neutral: shuōshuo.
+        joined = true;
+        if (tag == 'v') setReading(u, toneless(u.reading));
       }
     }
     if (joined) {
@@ -210,6 +251,10 @@ int classifierReading(std::int32_t cp) {
 void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
   if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
+  // An interjection that is a sentence of its own keeps its tone: À! Zhēn měi!
+  if (e - b == 1 && units[b].codePoint == U'啊' && !hasEntry(units, e) && (b == 0 || units[b - 1].entry < 0)) {
+    setReading(units[b], readings().a);
+  }
   if (e - b != 2) return;
   if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') {
     setReading(units[b + 1], readings().li);
@@ -261,6 +306,7 @@ void settleSingleWords(std::vector<Unit>& units) {
 
 void cutOrthographicWords(std::vector<Unit>& units) {
   divideWords(units);
+  joinDoubledPairs(units);
   joinVerbs(units);
   settleSingleWords(units);
 }

@@ -336,9 +336,20 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"这只船", "Zhè zhī chuán"},
       {"那里的人", "Nàli de rén"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},
-      // Long phrases by their words; 们 joins.
+      // Long phrases by their words; 们 joins; doubled words.
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
+      {"为人民服务", "Wèi rénmín fúwù"},
+      {"北京烤鸭", "Běijīng kǎoyā"},
       {"孩子们", "Háizimen"},
+      {"年年", "Niánnián"},
+      {"说说", "Shuōshuo"},
+      {"来来往往", "Láilái-wǎngwǎng"},
+      {"清清楚楚", "Qīngqīng-chǔchǔ"},
+      // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
+      {"打电话", "Dǎ diànhuà"},
+      {"快点儿", "Kuài diǎnr"},
+      {"你好！", "Nǐ hǎo!"},
+      {"啊！真美！", "À! Zhēn měi!"},
       // Idioms: two pairs take a hyphen, the others are joined.
       {"风平浪静", "Fēngpíng-làngjìng"},
       {"一心一意", "Yīxīn-yīyì"},
@@ -364,6 +375,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"曾老师", "Zēng lǎoshī"},
       {"小刘来了", "Xiǎo Liú lái le"},
       {"老张", "Lǎo Zhāng"},
+      {"阿三", "Ā Sān"},
       // Places: the generic term apart and capitalised, unless the name has become one word.
       {"泰山", "Tài Shān"},
       {"洞庭湖", "Dòngtíng Hú"},

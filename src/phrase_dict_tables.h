@@ -4,8 +4,9 @@
 // Readings are numbered as in the character dictionary (pinyin_dict_tables.h), and the few that it
 // lacks (neutral tones such as the xi of 东西) after those. Characters are dictionary entry numbers.
 // The words form a trie numbered breadth first: node 0 is the root, its children are the "starts"
-// (the characters that begin a word or read alone other than their first reading), numbered from 1
-// in entry order; the children of every node are consecutive nodes, in entry order.
+// (the characters that begin a word, read alone other than their first reading, or have a count of
+// their own in jieba's word list), numbered from 1 in entry order; the children of every node are
+// consecutive nodes, in entry order.
 #ifndef HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 #define HANSCRIBE_SRC_PHRASE_DICT_TABLES_H
 
@@ -47,8 +48,9 @@ extern const std::uint8_t nodeCost[];
 extern const std::uint8_t unknownCost;
 // The parts of speech of jieba's word list, by number; 0 is none. The tag of the word ending at a node
 // (for a start: of its character alone).
+inline constexpr std::size_t kTagNameSize = 8;
 extern const std::size_t tagCount;
-extern const char* const tagNames[];
+extern const char tagNames[][kTagNameSize];
 extern const std::uint8_t nodeTag[];
 // Node n's children begin at childBeginBase[n >> 8] + childBeginRest[n]; its settings likewise.
 extern const std::uint32_t childBeginBase[];
@@ -131,7 +133,7 @@ inline std::uint16_t defaultReading(std::uint32_t e, std::uint32_t start) {
 inline std::uint16_t defaultReading(std::uint32_t e) { return defaultReading(e, startNode(e)); }
 
 // The name of a part of speech ("n", "v", "nr" ...); "" for 0, none.
-inline std::string_view tagName(std::uint8_t tag) { return tagNames[tag]; }
+inline std::string_view tagName(std::uint8_t tag) { return std::string_view(tagNames[tag]); }
 
 // The tone-marked text of a reading number.
 inline std::string_view readingText(std::uint32_t reading) {

@@ -76,6 +76,7 @@ import phrase_data
 SETTING_POSITION_SHIFT = 13
 SETTING_CAPITAL = 1 << 12
 READING_ID_LIMIT = 1 << 12
+TAG_NAME_SIZE = 8  # phrase::kTagNameSize in src/phrase_dict_tables.h
 START_CLASSIFIER = 1 << 15  # phrase::kStartClassifier in src/phrase_dict_tables.h
 START_FINAL_NEUTRAL = 1 << 14
 BLOCK_SHIFT = 8
@@ -100,6 +101,7 @@ class Data:
         self.final_neutrals = self.final_neutral_readings()
         self.frequencies = jieba_data.load(jieba_data.cache_dir())
         self.tag_names = [""] + sorted({tag for _, tag in self.frequencies.values()})
+        assert max(len(t) for t in self.tag_names) < TAG_NAME_SIZE
         self.tag_numbers = {tag: number for number, tag in enumerate(self.tag_names)}
         self.total = sum(count for count, _ in self.frequencies.values())
         self.unknown_cost = self.cost(UNKNOWN_COUNT)
@@ -422,7 +424,7 @@ const std::uint8_t nodeCost[] = {{
 const std::uint8_t unknownCost = {data.unknown_cost};
 
 const std::size_t tagCount = {len(data.tag_names)};
-const char* const tagNames[] = {{
+const char tagNames[][kTagNameSize] = {{
 {generated.c_array([f'"{t}"' for t in data.tag_names], 8)}}};
 
 const std::uint8_t nodeTag[] = {{

@@ -5,7 +5,7 @@
 // evidence:
 // - a word of the cut that jieba's list tags as a person's name (tools/gen_orthography.py keeps
 //   those of a common surname that CC-CEDICT does not hold as a common word): 张三丰;
-// - 老, 小 or 大 before a common surname, 阿 before a character: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú, 阿 三;
+// - 老, 小 or 大 before a common surname: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú;
 // - a common surname cut alone, then one or two characters of a given name and a title or form of
 //   address (李华老师) or a verb of speech (单田芳说); or a title right after the surname, without a
 //   given name (李先生 Lǐ xiānsheng). The title stays a common word.
@@ -79,8 +79,11 @@ void setGivenName(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   }
 }
 
-bool canBeGivenName(const Unit& u) {
+// A unit of a word of the cut that may be (the start of) a given name: no proper noun's part already,
+// no function word, and no verb or adjective of two characters (曾 回忆 说 is no name).
+bool canBeGivenName(const Unit& u, std::size_t wordLength) {
   const char tag = phrase::tagNames[u.tag][0];
+  if (wordLength >= 2 && (tag == 'v' || tag == 'a')) return false;
   return (u.flags & Unit::kCapital) == 0 && (tag == '\0' || kNotGivenName.find(tag) == std::string_view::npos);
 }
 
@@ -94,7 +97,7 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   std::size_t given = e;
   while (hasEntry(units, given) && given - e < 2) {
     const std::size_t next = wordEnd(units, given);
-    if (next - e > 2 || !canBeGivenName(units[given])) break;
+    if (next - e > 2 || !canBeGivenName(units[given], next - given)) break;
     given = next;
     if (!hasEntry(units, given)) break;
     const std::size_t after = wordEnd(units, given);
@@ -103,14 +106,12 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   return 0;
 }
 
-// 老, 小 or 大 before a common surname cut alone, or 阿 before any character cut alone: Lǎo Zhāng,
-// Xiǎo Liú, Dà Lǐ, Ā Sān.
+// 老, 小 or 大 before a common surname cut alone: Lǎo Zhāng, Xiǎo Liú, Dà Lǐ. (阿 is left out: in
+// running text it begins transliterations far more often than 阿三.)
 bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
   const std::int32_t cp = units[b].codePoint;
-  if (!hasEntry(units, e) || wordEnd(units, e) != e + 1 || (cp != U'老' && cp != U'小' && cp != U'大' && cp != U'阿')) {
-    return false;
-  }
-  return cp == U'阿' ? (units[e].flags & Unit::kCapital) == 0 : orthography::isSurname(units[e].codePoint);
+  return (cp == U'老' || cp == U'小' || cp == U'大') && hasEntry(units, e) && wordEnd(units, e) == e + 1 &&
+         orthography::isSurname(units[e].codePoint);
 }
 
 // A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,

@@ -26,7 +26,7 @@ inline constexpr std::uint16_t kPlace = 1 << 13;            // each break begins
 inline constexpr std::uint16_t kSurnameAndTitle = 1 << 14;  // a surname and a title: 李先生
 
 // A bit for each code point of the Basic Multilingual Plane: the common surnames; and the characters
-// a name may begin with, those, the first characters of two-character surnames, 老, 小, 大 and 阿.
+// a name may begin with, those, the first characters of two-character surnames, 老, 小 and 大.
 extern const std::uint64_t surnameBits[1024];
 extern const std::uint64_t nameStartBits[1024];
 

@@ -375,7 +375,6 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"曾老师", "Zēng lǎoshī"},
       {"小刘来了", "Xiǎo Liú lái le"},
       {"老张", "Lǎo Zhāng"},
-      {"阿三", "Ā Sān"},
       // Places: the generic term apart and capitalised, unless the name has become one word.
       {"泰山", "Tài Shān"},
       {"洞庭湖", "Dòngtíng Hú"},
@@ -430,6 +429,7 @@ TEST(Romanize, FalseNamesStayCommonWords) {
       {"黄色的花", "Huángsè de huā"},
       {"方向错了", "Fāngxiàng cuò le"},
       {"由于他说", "Yóuyú tā shuō"},
+      {"他曾回忆说", "Tā céng huíyì shuō"},
       {"他长得很高", "Tā zhǎng de hěn gāo"},
   };
   for (const TextCase& c : cases) {

@@ -3,8 +3,9 @@
 //
 // A surname alone proves nothing (高, 王, 黄, 方 and 常 are mostly common words), so a name needs
 // evidence:
-// - a word of the cut that jieba's list tags as a person's name (tools/gen_orthography.py keeps
-//   those of a common surname that CC-CEDICT does not hold as a common word): 张三丰;
+// - a word that jieba's list tags as a person's name, of a common surname and a plausible given name,
+//   that CC-CEDICT does not hold (tools/gen_orthography.py marks those it holds): 张三丰, or the cut's
+//   王 建国;
 // - 老, 小 or 大 before a common surname: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú;
 // - a common surname cut alone, then one or two characters of a given name and a title or form of
 //   address (李华老师) or a verb of speech (单田芳说); or a title right after the surname, without a
@@ -18,6 +19,7 @@
 
 #include "orthography_tables.h"
 #include "phrase_dict_tables.h"
+#include "romanize_lexicon.h"
 
 namespace hanscribe {
 namespace {
@@ -114,6 +116,50 @@ bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) 
          orthography::isSurname(units[e].codePoint);
 }
 
+// Whether a word of the phrase table that units [b, e) spell is a common word: counted often among
+// jieba's words, not as a name.
+bool isCommonWord(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::uint32_t node = lexicon::nodeOf(units, b, e);
+  return lexicon::isCommon(node) && !lexicon::tagOf(node).starts_with("nr");
+}
+
+// Whether units [b, e) may be a given name: no character of transliterations (梅耶尔), one character
+// no pronoun, particle, locative, verb, adjective or the like (祝您, 梁上, 常喝), two no common word
+// of a noun, verb, adjective, adverb or time (曾效力, 段时间; but 建国, 大海, that the list tags as
+// places, are given names too).
+bool isPlausibleGivenName(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view transliteration = U"尔斯克夫娃娜姆诺耶";
+  for (std::size_t k = b; k < e; ++k) {
+    if (transliteration.find(static_cast<char32_t>(units[k].codePoint)) != std::u32string_view::npos) return false;
+  }
+  if (e - b == 1) {
+    const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, b, e));
+    return tag.empty() || std::string_view("rpcdufmqyvaz").find(tag[0]) == std::string_view::npos;
+  }
+  const std::uint32_t node = lexicon::nodeOf(units, b, e);
+  const std::string_view tag = lexicon::tagOf(node);
+  return !(isCommonWord(units, b, e) && !tag.empty() && std::string_view("nvadt").find(tag[0]) != std::string_view::npos &&
+           tag != "ns" && tag != "nz");
+}
+
+// Where units [b, e) spell one of the names of jieba's list (orthography::mayBeName): the length of
+// its surname, a common one (1) or one of two characters (2), before a plausible given name of one or
+// two; 0 if it is no such name. The checks repeat those that chose the names, for the words that the
+// filter lets through by chance; a word of the phrase table that the list tags otherwise is none.
+std::size_t surnameOfName(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  if (e - b < 2 || e - b > 4 || !orthography::mayBeName(hashOf(units, b, e))) return 0;
+  const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, b, e));
+  if (!tag.empty() && !tag.starts_with("nr")) return 0;
+  const std::uint64_t key = static_cast<std::uint64_t>(units[b].codePoint) << 32 |
+                            static_cast<std::uint32_t>(units[b + 1].codePoint);
+  const bool compound = std::binary_search(phrase::compoundSurnameKey,
+                                           phrase::compoundSurnameKey + phrase::compoundSurnameCount, key);
+  const std::size_t surname = compound ? 2 : 1;
+  if (!compound && (!orthography::isSurname(units[b].codePoint) || e - b > 3 || isCommonWord(units, b, b + 2))) return 0;
+  if (e - b - surname < 1 || e - b - surname > 2 || !isPlausibleGivenName(units, b + surname, e)) return 0;
+  return surname;
+}
+
 // A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,
 // 这张.
 bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
@@ -136,23 +182,21 @@ void markNamesInText(std::vector<Unit>& units) {
       b = e;
       continue;
     }
-    constexpr std::uint16_t kNames = orthography::kPersonName | orthography::kSurnameAndTitle;
-    std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
-    if (!(info & kNames)) {
+    const std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
+    std::size_t surname = (info & orthography::kNotName) ? 0 : surnameOfName(units, b, e);
+    if (surname == 0 && !(info & (orthography::kSurnameAndTitle | orthography::kPrefixedSurname))) {
       // A name that the cut took apart: 王 建国, 张三 丰.
       std::size_t end = e;
       for (int words = 0; words < 2 && hasEntry(units, end) && wordEnd(units, end) - b <= 4; ++words) {
         end = wordEnd(units, end);
-        const std::uint16_t joined = orthography::infoOf(hashOf(units, b, end));
-        if (joined & kNames) {
-          info = joined;
+        if (orthography::infoOf(hashOf(units, b, end)) & orthography::kNotName) break;
+        if ((surname = surnameOfName(units, b, end)) != 0) {
           e = end;
           break;
         }
       }
     }
-    if (info & orthography::kPersonName) {
-      const std::size_t surname = info & orthography::kCompoundSurname ? 2 : 1;
+    if (surname != 0) {
       if (surname == 1) setSurname(units[b]);
       units[b].flags |= Unit::kWordStart | Unit::kCapital;
       if (surname == 2) units[b + 1].flags &= static_cast<std::uint8_t>(~(Unit::kWordStart | Unit::kCapital));

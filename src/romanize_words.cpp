@@ -12,10 +12,12 @@
 #include "romanize_words.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "orthography_tables.h"
+#include "romanize_lexicon.h"
 #include "phrase_dict_tables.h"
 #include "pinyin_dict_tables.h"
 #include "romanize_letters.h"
@@ -99,6 +101,62 @@ void setReading(Unit& u, std::uint16_t reading) {
   if (reading != 0) u.reading = reading;
 }
 
+// Whether the character at unit i stands as a measure word: the list tags it so alone, or it reads
+// otherwise as a classifier.
+bool isMeasure(const std::vector<Unit>& units, std::size_t i) {
+  const std::uint32_t start = lexicon::nodeOf(units, i, i + 1);
+  return lexicon::tagOf(start) == "q" ||
+         (start != 0 && (phrase::startDefault[start - 1] & phrase::kStartClassifier) != 0);
+}
+
+// Numerals and the measure word or noun after them in one word of the cut, apart: 一 个 人, 三十 万
+// 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor those that are no
+// number of things (the list tags them other than m).
+void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view oneWords = U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手";
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
+  std::size_t n = b;
+  while (n < e && isNumeral(units[n].codePoint)) ++n;
+  if (units[b].codePoint == U'多' && e - b == 2) n = b + 1;  // 多个 of an estimate: duō gè
+  if (n == b || n == e) return;
+  if (n == b + 1 && units[b].codePoint == U'一' && contains(oneWords, units[n].codePoint)) return;
+  units[n].flags |= Unit::kWordStart;
+  if (n + 1 < e && isMeasure(units, n)) units[n + 1].flags |= Unit::kWordStart;
+}
+
+// A long common word of the cut (four characters or more; no idiom, name or number) written by its
+// words: the fewest words of two or three characters of the phrase table, or one-character function
+// words, the first as long as it can be: 国民 生产 总值, 为 人民 服务; 研究生院 stays whole.
+void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  if (e - b < 4 || e - b > phrase::kMaxWordLength || tag == "i" || tag == "m" || tag.starts_with("nr") ||
+      tag == "ns" || tag == "nt") {
+    return;
+  }
+  for (std::size_t k = b; k < e; ++k) {
+    if (units[k].flags & Unit::kCapital) return;
+  }
+  constexpr int kNone = 1 << 10;
+  std::array<int, phrase::kMaxWordLength + 1> pieces{}, length{};
+  const std::size_t n = e - b;
+  pieces[n] = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    pieces[i] = kNone;
+    for (std::size_t l = std::min<std::size_t>(3, n - i); l >= 1; --l) {
+      const std::uint32_t node = lexicon::nodeOf(units, b + i, b + i + l);
+      const bool fits = l >= 2 ? node != 0 : std::string_view("pcud").find(lexicon::tagOf(node).substr(0, 1)) !=
+                                                    std::string_view::npos && node != 0;
+      if (fits && pieces[i + l] + 1 < pieces[i]) {
+        pieces[i] = pieces[i + l] + 1;
+        length[i] = static_cast<int>(l);
+      }
+    }
+  }
+  if (pieces[0] < 2 || pieces[0] >= kNone) return;
+  for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(length[i])) units[b + i].flags |= Unit::kWordStart;
+}
+
 // The divisions of dictionary words.
 void divideWords(std::vector<Unit>& units) {
   for (std::size_t b = 0; b < units.size();) {
@@ -113,6 +171,10 @@ void divideWords(std::vector<Unit>& units) {
         if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
         units[b + k].flags |= Unit::kWordStart;
         if (info & orthography::kPlace) units[b + k].flags |= Unit::kCapital;
+      }
+      if ((info & orthography::kBreaksMask) == 0) {
+        divideNumerals(units, b, e);
+        divideLongWord(units, b, e);
       }
       if (info & orthography::kAspectEnding) {
         Unit& particle = units[e - 1];
@@ -312,14 +374,28 @@ void cutOrthographicWords(std::vector<Unit>& units) {
 }
 
 bool isIdiomOfTwoPairs(std::string_view word) {
-  std::uint64_t h = orthography::kHashStart;
+  // The word as units, for the lookups in the phrase table.
+  std::array<Unit, 4> units{};
   std::size_t count = 0;
   for (std::size_t i = 0; i < word.size(); ++count) {
     const utf8::Decoded d = utf8::decode(word, i);
-    h = orthography::hashStep(h, d.codePoint);
+    if (count == units.size()) return false;
+    units[count] = {i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0, 0};
     i += d.width;
   }
-  return count == 4 && (orthography::infoOf(h) & orthography::kIdiomPairs) != 0;
+  if (count != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
+  // Two pairs: each half a common word (一路 平安), or both halves begin alike (一心一意), or the
+  // halves are parallel, their first characters of one part of speech, no particle, conjunction,
+  // preposition or adverb, and no adverb second (风平 浪静; not 爱莫能助).
+  if (lexicon::isCommon(lexicon::nodeOf(units, 0, 2)) && lexicon::isCommon(lexicon::nodeOf(units, 2, 4))) return true;
+  if (units[0].codePoint == units[2].codePoint) return true;
+  std::array<char, 4> tags{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, k, k + 1));
+    tags[k] = tag.empty() ? '?' : tag[0];
+  }
+  return tags[0] == tags[2] && std::string_view("ucpd?").find(tags[0]) == std::string_view::npos && tags[1] != 'd' &&
+         tags[3] != 'd';
 }
 
 }  // namespace hanscribe

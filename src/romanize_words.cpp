@@ -2,10 +2,11 @@
 //
 // The cut gives the words of the dictionaries; the orthography writes some of them as several words
 // and some pieces of the cut as one:
-// - a dictionary word that the orthography divides (tools/gen_orthography.py decides which, and
-//   where): long phrases by their words, place names apart from their generic term, a noun apart
-//   from its locative, 这 那 哪 各 每 某 本 该 apart from the word after them, numerals apart from
-//   the measure word, a verb apart from its object;
+// - a dictionary word that the orthography divides: those the orthography table names (place names
+//   apart from their generic term, a noun apart from its locative, 这 那 哪 各 每 某 本 该 apart from
+//   the word after them, a verb apart from its object; tools/gen_orthography.py decides them), and
+//   those the phrase table shows: long common words by their words, numerals apart from the measure
+//   word;
 // - a one-syllable verb and a one-syllable complement are one word: 打死 dǎsǐ, 抓住 zhuāzhù;
 // - a verb and the aspect particle after it are one word (看了 kànle, 看着 kànzhe, 去过 qùguo),
 //   but 了 at the end of a sentence stands apart: Huǒchē dào le.

@@ -10,6 +10,7 @@
 #include "conversion.h"
 #include "phrase_dict_tables.h"
 #include "render.h"
+#include "romanize_words.h"
 
 namespace hanscribe {
 
@@ -115,6 +116,7 @@ void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVis
 std::vector<Word> Segment(std::string_view text, ContextOptions o) {
   ContextReading reading(text, o.Words);
   reading.read();
+  cutOrthographicWords(reading.units());
   if (o.ToneSandhi) reading.applyToneSandhi();
   const std::vector<Unit>& units = reading.units();
   std::vector<Word> words;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
 #include "polyphone_model.h"
@@ -47,6 +48,7 @@ void ContextReading::cut(std::size_t from, bool name) {
     while (i < units_.size() && units_[i].entry >= 0) ++i;
     readRunAroundUserWords(begin, i, name);
   }
+  if (!name) markNamesInText(units_);
 }
 
 namespace {

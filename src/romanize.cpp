@@ -14,6 +14,7 @@
 #include "pinyin_dict_tables.h"
 #include "romanize_letters.h"
 #include "romanize_marks.h"
+#include "romanize_words.h"
 #include "utf8.h"
 
 namespace hanscribe {
@@ -21,8 +22,23 @@ namespace {
 
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
-// 第 and 初 take a hyphen before the numeral that follows: dì-yī, chū-shí.
-bool isOrdinalPrefix(std::int32_t cp) { return cp == 0x7B2C || cp == 0x521D; }
+// 第 takes a hyphen before the numeral that follows: dì-yī; 初 joins it: chūshí.
+bool isOrdinalPrefix(std::int32_t cp) { return cp == 0x7B2C; }
+constexpr std::int32_t kChu = 0x521D;  // 初
+
+// The value of a one-digit numeral, 0 for any other.
+int digitValue(std::int32_t cp) {
+  constexpr std::u32string_view digits = U"一二三四五六七八九";
+  const std::size_t at = digits.find(static_cast<char32_t>(cp));
+  if (at != std::u32string_view::npos) return static_cast<int>(at) + 1;
+  return cp == 0x4E24 || cp == 0x5169 ? 2 : 0;  // 两 兩
+}
+
+// Two neighbouring numerals of an estimate, written with a hyphen: sān-wǔ tiān, qī-bā gè.
+bool isEstimate(std::int32_t first, std::int32_t second) {
+  const int a = digitValue(first), b = digitValue(second);
+  return a != 0 && b != 0 && (b - a == 1 || (a == 3 && b == 5));
+}
 
 // 儿 written as the r of the syllable before it, when it has no tone of its own (女儿 nǚ'ér keeps its
 // syllable).
@@ -138,6 +154,8 @@ class Writer {
   void mark(const Mark& m, std::int32_t cp, std::string_view bytes);
   void joinNameParts();
   void keepHeldDot();
+  char openQuote();
+  char closeQuote();
   void plain(std::int32_t cp, std::string_view bytes);
   void endPlain();
   void whitespace(std::string_view bytes);
@@ -169,6 +187,8 @@ class Writer {
   std::int32_t lastCp_ = 0;
   Numeral lastNumeral_ = Numeral::None;
   bool lastInNumber_ = false;      // in a word of numerals, or in the numeral after 第
+  bool lastAfterNumeral_ = false;  // right after another numeral syllable
+  int numberSyllables_ = 0;        // the numeral syllables written together up to the last
   bool lastSingleSyllable_ = false;
   bool inOrdinal_ = false;         // in the numeral after 第 within one word
   std::size_t writtenWordAt_ = 0;  // where the written word it ends begins
@@ -183,6 +203,10 @@ class Writer {
     std::string_view spaces;  // the text's bytes right after the dot
   };
   HeldDot heldDot_;
+
+  // The double quotation marks and titles open: a quotation or title inside a quotation takes single
+  // quotes.
+  std::size_t openQuotes_ = 0;
 };
 
 template <class Readings, class Capitals>
@@ -223,6 +247,7 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
   const bool numeralsThenMeasure = allRead && codePoints >= 2 && numerals == codePoints - 1 && isMeasureWord(lastCp);
   const bool aabb = allRead && codePoints == 4 && firstFour[0] == firstFour[1] && firstFour[2] == firstFour[3] &&
                     firstFour[0] != firstFour[2];
+  const bool pairs = aabb || (allRead && codePoints == 4 && isIdiomOfTwoPairs(text));
   std::size_t k = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = utf8::decode(text, i);
@@ -237,7 +262,7 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
     if (!reading.empty()) {
       Join inWord = Join::Together;
       if (partStart || (numeralsThenMeasure && k == count)) inWord = Join::Space;
-      if (aabb && k == 3) inWord = Join::Hyphen;
+      if (pairs && k == 3) inWord = Join::Hyphen;
       syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1, inWord});
     } else {
       raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
@@ -273,15 +298,25 @@ void Writer::raw(std::int32_t cp, std::string_view bytes) {
   plain(cp, bytes);
 }
 
-void Writer::syllable(const Syllable& s) {
+// 个 after a numeral or a word that counts is written with its tone, though spoken neutral: yī gè.
+bool countsGe(std::int32_t before, std::int32_t cp) {
+  static constexpr std::u32string_view counting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+  return cp == 0x4E2A && counting.find(static_cast<char32_t>(before)) != std::u32string_view::npos;
+}
+
+void Writer::syllable(const Syllable& given) {
   if (heldDot_.mark != nullptr) joinNameParts();
+  Syllable s = given;
+  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && s.reading == "ge") s.reading = "gè";
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
   const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, s.reading);
   if (erhua) return appendErhua(s.cp);
   const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
-  inOrdinal_ = (join == Join::Hyphen && s.numeral != Numeral::None) || (inOrdinal_ && join != Join::Space);
+  // The numeral after 第 or the second of an estimate, not the half of an idiom (一心一意).
+  const bool numberHyphen = join == Join::Hyphen && s.numeral != Numeral::None && s.inWord != Join::Hyphen;
+  inOrdinal_ = numberHyphen || (inOrdinal_ && join != Join::Space);
   if (join == Join::Hyphen) {
     out_ += '-';
   } else if (join == Join::Together) {
@@ -296,9 +331,16 @@ void Writer::syllable(const Syllable& s) {
   if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
   sentenceStart_ = false;
   afterColon_ = false;
+  lastAfterNumeral_ = afterSyllable && lastNumeral_ != Numeral::None && s.numeral != Numeral::None;
   lastCp_ = s.cp;
   lastNumeral_ = s.numeral;
+  const bool wasInNumber = lastInNumber_;
   lastInNumber_ = s.numeralWord || (inOrdinal_ && s.numeral != Numeral::None);
+  if (s.numeral == Numeral::None) {
+    numberSyllables_ = 0;
+  } else {
+    numberSyllables_ = join == Join::Together && wasInNumber ? numberSyllables_ + 1 : 1;
+  }
   lastSingleSyllable_ = s.singleSyllableWord;
   lastMark_ = nullptr;
   setLast(Last::Syllable, true);
@@ -306,6 +348,18 @@ void Writer::syllable(const Syllable& s) {
 
 Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
   const bool numeral = s.numeral != Numeral::None;
+  const bool inNumber = !s.wordStart || (s.numeralWord && lastInNumber_);
+  if (inNumber && numeral && !lastAfterNumeral_ && lastNumeral_ == Numeral::Digit && s.numeral == Numeral::Digit &&
+      isEstimate(lastCp_, s.cp)) {
+    return Join::Hyphen;
+  }
+  // Digits read one by one stand apart, whatever word holds them: èr líng yī èr (not 一一 yīyī).
+  const auto isDigit = [](Numeral n) { return n == Numeral::Digit || n == Numeral::Zero; };
+  if (inNumber && isDigit(lastNumeral_) && isDigit(s.numeral) && lastCp_ != s.cp) return Join::Space;
+  // 万 and 亿 stand apart from a number of two syllables or more: sānshí wàn, but shíwàn, wǔwàn.
+  if (inNumber && s.numeral == Numeral::Myriad && lastNumeral_ != Numeral::None && numberSyllables_ >= 2) {
+    return Join::Space;
+  }
   if (!s.wordStart) {
     if (numeral && isOrdinalPrefix(lastCp_)) return Join::Hyphen;
     // A measure word after the ordinal or the numerals of the same word stands apart: dì-yī cì,
@@ -314,6 +368,9 @@ Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
     return s.inWord;
   }
   if (s.numeralWord && isOrdinalPrefix(lastCp_) && lastSingleSyllable_) return Join::Hyphen;
+  if (s.numeralWord && lastCp_ == kChu && lastSingleSyllable_ && digitValue(s.cp) + (s.numeral == Numeral::Ten) > 0) {
+    return Join::Together;
+  }
   if (s.numeralWord && lastInNumber_ && joinsNumerals(lastNumeral_, s.numeral)) return Join::Together;
   return Join::Space;
 }
@@ -350,7 +407,11 @@ void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
   if (afterColon_ && opensQuotation) sentenceStart_ = true;
   afterColon_ = m.kind == MarkKind::Colon;
   if (m.kind == MarkKind::SentenceEnd || m.kind == MarkKind::Title) sentenceStart_ = true;
-  out_ += m.ascii;
+  if (m.ascii == "\"" && m.kind != MarkKind::StraightQuote) {
+    out_ += opening ? openQuote() : closeQuote();
+  } else {
+    out_ += m.ascii;
+  }
   lastMark_ = &m;
   setLast(Last::Mark, !opening && m.kind != MarkKind::Dash);
 }
@@ -369,6 +430,13 @@ void Writer::keepHeldDot() {
   lastSpaceAfter_ = false;  // the dot stays against the syllable before it
   plain(dot.cp, dot.bytes);
   if (!dot.spaces.empty()) whitespace(dot.spaces);
+}
+
+char Writer::openQuote() { return openQuotes_++ == 0 ? '"' : '\''; }
+
+char Writer::closeQuote() {
+  if (openQuotes_ > 0) --openQuotes_;
+  return openQuotes_ == 0 ? '"' : '\'';
 }
 
 void Writer::plain(std::int32_t cp, std::string_view bytes) {
@@ -510,6 +578,7 @@ void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::
 std::string Romanize(std::string_view text, RomanizeOptions o) {
   ContextReading reading(text, o.Words);
   reading.read();
+  cutOrthographicWords(reading.units());
   if (o.ToneSandhi) reading.applyToneSandhi();
   std::string out;
   const std::span<const Unit> units = reading.units();

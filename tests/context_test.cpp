@@ -258,8 +258,14 @@ TEST(Segment, CutsWhereTheWordsTogetherAreMostCommon) {
       {"只有一个人", "只有 一个 人"},
   };
   for (const auto& [text, cut] : cases) {
+    // The cut itself, before the orthography joins and divides its words for Segment.
+    ContextReading reading(text);
+    reading.read();
     std::string words;
-    for (const Word& w : Segment(text)) words += (words.empty() ? "" : " ") + std::string(w.text);
+    for (const Unit& u : reading.units()) {
+      if ((u.flags & Unit::kWordStart) && u.begin > 0) words += ' ';
+      words += text.substr(u.begin, u.width);
+    }
     EXPECT_EQ(words, cut) << text;
   }
 }

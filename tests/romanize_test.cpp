@@ -93,7 +93,8 @@ const Case kCases[] = {
     // 第 and the numerals.
     {"ordinal in one word", {{"第一", "dì yī"}}, "Dì-yī", "Di4-yi1", "Di-yi"},
     {"ordinal of two words", {{"第", "dì"}, {"二", "èr"}}, "Dì-èr", "Di4-er4", "Di-er"},
-    {"day of the month", {{"初十", "chū shí"}}, "Chū-shí", "Chu1-shi2", "Chu-shi"},
+    {"day of the month, no hyphen", {{"初十", "chū shí"}, {"初", "chū"}, {"五", "wǔ"}}, "Chūshí chūwǔ",
+     "Chu1shi2 chu1wu3", "Chushi chuwu"},
     {"ordinal and measure word", {{"是", "shì"}, {"第一次", "dì yī cì"}}, "Shì dì-yī cì", "Shi4 di4-yi1 ci4",
      "Shi di-yi ci"},
     {"ordinal of several numerals", {{"第", "dì"}, {"三", "sān"}, {"十", "shí"}, {"五", "wǔ"}, {"名", "míng"}},
@@ -108,6 +109,14 @@ const Case kCases[] = {
     {"numeral and measure word of one word", {{"一个", "yī gè"}, {"两天", "liǎng tiān"}, {"一块儿", "yī kuài r"}},
      "Yī gè liǎng tiān yīkuàir", "Yi1 ge4 liang3 tian1 yi1kuair4", "Yi ge liang tian yikuair"},
     {"a word of numerals stays one", {{"万一", "wàn yī"}}, "Wànyī", "Wan4yi1", "Wanyi"},
+    {"万 after a number of two syllables", {{"三十", "sān shí"}, {"万", "wàn"}, {"十万", "shí wàn"}},
+     "Sānshí wàn shíwàn", "San1shi2 wan4 shi2wan4", "Sanshi wan shiwan"},
+    {"estimate", {{"三", "sān"}, {"五", "wǔ"}, {"天", "tiān"}, {"七八", "qī bā"}, {"个", "gè"}},
+     "Sān-wǔ tiān qī-bā gè", "San1-wu3 tian1 qi1-ba1 ge4", "San-wu tian qi-ba ge"},
+    {"no estimate in digits read one by one", {{"二〇一二", "èr líng yī èr"}}, "Èr líng yī èr",
+     "Er4 ling2 yi1 er4", "Er ling yi er"},
+    {"个 counted has its tone", {{"一", "yī"}, {"个", "ge"}, {"这个", "zhè ge"}}, "Yī gè zhège", "Yi1 ge4 zhe4ge",
+     "Yi ge zhege"},
     {"AABB", {{"高高兴兴", "gāo gāo xìng xìng"}, {"看看", "kàn kan"}}, "Gāogāo-xìngxìng kànkan",
      "Gao1gao1-xing4xing4 kan4kan", "Gaogao-xingxing kankan"},
     // Erhua.
@@ -123,6 +132,9 @@ const Case kCases[] = {
     {"brackets", {{"好", "hǎo"}, {"（", ""}, {"注", "zhù"}, {"）", ""}, {"走", "zǒu"}}, "Hǎo (zhù) zǒu",
      "Hao3 (zhu4) zou3", "Hao (zhu) zou"},
     {"single quotes", {{"‘", ""}, {"好", "hǎo"}, {"’", ""}}, "'Hǎo'", "'Hao3'", "'Hao'"},
+    {"quotation and title inside a quotation",
+     {{"“", ""}, {"读", "dú"}, {"《", ""}, {"书", "shū"}, {"》", ""}, {"“", ""}, {"好", "hǎo"}, {"”", ""}, {"”", ""}},
+     "\"Dú 'Shū' 'hǎo'\"", "\"Du2 'Shu1' 'hao3'\"", "\"Du 'Shu' 'hao'\""},
     {"corner brackets", {{"「", ""}, {"好", "hǎo"}, {"」", ""}}, "\"Hǎo\"", "\"Hao3\"", "\"Hao\""},
     {"title", {{"读", "dú"}, {"《", ""}, {"红楼梦", "hóng lóu mèng"}, {"》", ""}}, "Dú \"Hónglóumèng\"",
      "Du2 \"Hong2lou2meng4\"", "Du \"Hongloumeng\""},
@@ -303,6 +315,151 @@ TEST(Romanize, WritesTheWordsOfSegment) {
       }
     }
   }
+}
+
+// The rules of the orthography on the words of Segment, one group a rule.
+TEST(Romanize, WordsOfTheOrthography) {
+  const TextCase cases[] = {
+      // A verb and its aspect particle are one word; 了 ending a sentence stands apart.
+      {"我看了那本书。", "Wǒ kànle nà běn shū."},
+      {"他正在唱着歌。", "Tā zhèngzài chàngzhe gē."},
+      {"你去过长城吗？", "Nǐ qùguo Chángchéng ma?"},
+      {"火车到了。", "Huǒchē dào le."},
+      {"你吃了吗？", "Nǐ chī le ma?"},
+      {"他看报。", "Tā kàn bào."},
+      // Verb and complement: joined when both are one syllable.
+      {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},
+      {"请你抓住绳子。", "Qǐng nǐ zhuāzhù shéngzi."},
+      {"他走进来了。", "Tā zǒu jìnlái le."},
+      {"请把房间整理好。", "Qǐng bǎ fángjiān zhěnglǐ hǎo."},
+      {"站起来", "Zhàn qǐlái"},
+      {"我要来。", "Wǒ yào lái."},
+      // Nouns and locatives.
+      {"书在桌子上。", "Shū zài zhuōzi shàng."},
+      {"门外有一个人。", "Mén wài yǒu yī gè rén."},
+      {"河里有鱼。", "Hé lǐ yǒu yú."},
+      // Demonstratives and determiners.
+      {"这本书", "Zhè běn shū"},
+      {"那次会议", "Nà cì huìyì"},
+      {"这些人", "Zhèxiē rén"},
+      {"这只船", "Zhè zhī chuán"},
+      {"那里的人", "Nàli de rén"},
+      {"各国每年本届", "Gè guó měi nián běn jiè"},
+      // Long phrases by their words; 们 joins; doubled words.
+      {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
+      {"为人民服务", "Wèi rénmín fúwù"},
+      {"北京烤鸭", "Běijīng kǎoyā"},
+      {"孩子们", "Háizimen"},
+      {"年年", "Niánnián"},
+      {"说说", "Shuōshuo"},
+      {"来来往往", "Láilái-wǎngwǎng"},
+      {"清清楚楚", "Qīngqīng-chǔchǔ"},
+      // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
+      {"打电话", "Dǎ diànhuà"},
+      {"快点儿", "Kuài diǎnr"},
+      {"你好！", "Nǐ hǎo!"},
+      {"啊！真美！", "À! Zhēn měi!"},
+      // Idioms: two pairs take a hyphen, the others are joined.
+      {"风平浪静", "Fēngpíng-làngjìng"},
+      {"一心一意", "Yīxīn-yīyì"},
+      {"总而言之", "Zǒng'éryánzhī"},
+      // Numbers.
+      {"三十万人", "Sānshí wàn rén"},
+      {"十万", "Shíwàn"},
+      {"初一", "Chūyī"},
+      {"第3章", "Dì 3 zhāng"},
+      {"三五天", "Sān-wǔ tiān"},
+      {"七八个", "Qī-bā gè"},
+      {"一百多个", "Yībǎi duō gè"},
+      {"十几个", "Shíjǐ gè"},
+      {"几十根", "Jǐshí gēn"},
+      {"一个人", "Yī gè rén"},
+      {"二〇一二年", "Èr líng yī èr nián"},
+      // Names in running text: surname and given name, titles lower case, 老 and 小.
+      {"张三丰来了。", "Zhāng Sānfēng lái le."},
+      {"单田芳说", "Shàn Tiánfāng shuō"},
+      {"王建国来了", "Wáng Jiànguó lái le"},
+      {"李先生", "Lǐ xiānsheng"},
+      {"赵总理", "Zhào zǒnglǐ"},
+      {"曾老师", "Zēng lǎoshī"},
+      {"小刘来了", "Xiǎo Liú lái le"},
+      {"老张", "Lǎo Zhāng"},
+      // Places: the generic term apart and capitalised, unless the name has become one word.
+      {"泰山", "Tài Shān"},
+      {"洞庭湖", "Dòngtíng Hú"},
+      {"黄浦江", "Huángpǔ Jiāng"},
+      {"广东省", "Guǎngdōng Shěng"},
+      {"黑龙江", "Hēilóngjiāng"},
+      {"台湾海峡", "Táiwān Hǎixiá"},
+      {"中国人", "Zhōngguórén"},
+      // Quotations and titles inside a quotation take single quotes.
+      {"“他说‘好’。”", "\"Tā shuō 'hǎo'.\""},
+      {"“你看过《红楼梦》吗？”", "\"Nǐ kànguo 'Hónglóu Mèng' ma?\""},
+      {"我读过《红楼梦》。", "Wǒ dúguo \"Hónglóu Mèng\"."},
+      {"他说：“妈妈说“好”。”", "Tā shuō: \"Māma shuō 'hǎo'.\""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// Where the tone form changes what the rules write: hyphens, apostrophes, neutral tones, capitals.
+TEST(Romanize, WordsOfTheOrthographyInEachToneForm) {
+  struct FormCase {
+    std::string_view text, marks, digits, none;
+  };
+  const FormCase cases[] = {
+      {"风平浪静", "Fēngpíng-làngjìng", "Feng1ping2-lang4jing4", "Fengping-langjing"},
+      {"总而言之", "Zǒng'éryánzhī", "Zong3er2yan2zhi1", "Zong'eryanzhi"},
+      {"三五天", "Sān-wǔ tiān", "San1-wu3 tian1", "San-wu tian"},
+      {"你去过吗", "Nǐ qùguo ma", "Ni3 qu4guo ma", "Ni quguo ma"},
+      {"单田芳说", "Shàn Tiánfāng shuō", "Shan4 Tian2fang1 shuo1", "Shan Tianfang shuo"},
+      {"初十", "Chūshí", "Chu1shi2", "Chushi"},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.marks);
+    EXPECT_EQ(Romanize(c.text, {ToneForm::Digits}), c.digits);
+    EXPECT_EQ(Romanize(c.text, {ToneForm::None}), c.none);
+  }
+}
+
+// Words that a surname begins are common words unless the text shows a name: a title, a verb of
+// speech, 老 or 小, or a name the word list knows.
+TEST(Romanize, FalseNamesStayCommonWords) {
+  const TextCase cases[] = {
+      {"他很高兴。", "Tā hěn gāoxìng."},
+      {"这是王国。", "Zhè shì wángguó."},
+      {"这个方法很好", "Zhège fāngfǎ hěn hǎo"},
+      {"我常常去", "Wǒ chángcháng qù"},
+      {"他常说", "Tā cháng shuō"},
+      {"写了一封信", "Xiěle yī fēng xìn"},
+      {"黄色的花", "Huángsè de huā"},
+      {"方向错了", "Fāngxiàng cuò le"},
+      {"由于他说", "Yóuyú tā shuō"},
+      {"他曾回忆说", "Tā céng huíyì shuō"},
+      {"他长得很高", "Tā zhǎng de hěn gāo"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// A name found in running text is marked in Segment's words, and read with its surname reading in
+// context too.
+TEST(Romanize, NamesInTextReachSegmentAndTheReadingInContext) {
+  const std::vector<Word> words = Segment("单田芳说");
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0].text, "单");
+  EXPECT_EQ(words[0].readings, std::vector<std::string>{"shàn"});
+  EXPECT_EQ(words[0].capitals, std::vector<bool>{true});
+  EXPECT_EQ(words[1].text, "田芳");
+  EXPECT_EQ(words[1].capitals, (std::vector<bool>{true, false}));
+  const auto readings = PinyinInContext("单田芳说", Args{Tone, false, "-", nullptr});
+  ASSERT_FALSE(readings.empty());
+  EXPECT_EQ(readings[0].front(), "shàn");
 }
 
 TEST(Romanize, ToneForms) {

@@ -1,0 +1,227 @@
+// Personal names in running text, found after the cut: a surname and a given name written as two
+// capitalised words, the surname with its surname reading (单田芳 Shàn Tiánfāng).
+//
+// A surname alone proves nothing (高, 王, 黄, 方 and 常 are mostly common words), so a name needs
+// evidence:
+// - a word that jieba's list tags as a person's name, of a common surname and a plausible given name,
+//   that CC-CEDICT does not hold (tools/gen_orthography.py marks those it holds): 张三丰, or the cut's
+//   王 建国;
+// - 老, 小 or 大 before a common surname: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú;
+// - a common surname cut alone, then one or two characters of a given name and a title or form of
+//   address (李华老师) or a verb of speech (单田芳说); or a title right after the surname, without a
+//   given name (李先生 Lǐ xiānsheng). The title stays a common word.
+// Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals from the cut already.
+#include "context_names_in_text.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "orthography_tables.h"
+#include "phrase_dict_tables.h"
+#include "romanize_lexicon.h"
+
+namespace hanscribe {
+namespace {
+
+// Titles and forms of address written after a name.
+constexpr std::array<std::u32string_view, 52> kTitles{
+    U"先生", U"女士", U"小姐", U"太太", U"夫人", U"老师", U"教授", U"博士", U"医生", U"大夫",  U"护士",
+    U"同志", U"师傅", U"总理", U"总统", U"主席", U"部长", U"局长", U"处长", U"科长", U"厂长",  U"市长",
+    U"省长", U"县长", U"校长", U"院长", U"主任", U"经理", U"书记", U"老板", U"总裁", U"董事长", U"队长",
+    U"班长", U"将军", U"司令", U"律师", U"教练", U"同学", U"阿姨", U"叔叔", U"大爷", U"大妈",  U"奶奶",
+    U"爷爷", U"伯伯", U"警官", U"记者", U"编辑", U"委员", U"大使", U"首相"};
+// Verbs of speech after a name.
+constexpr std::array<std::u32string_view, 16> kSpeechVerbs{
+    U"说", U"道", U"问", U"讲", U"笑", U"喊", U"答", U"叫", U"说道", U"问道", U"笑道", U"回答", U"告诉",
+    U"表示", U"认为", U"指出"};
+// Parts of speech that no given name is cut as: pronouns, prepositions, conjunctions, adverbs,
+// particles, numerals, measure words, locatives.
+constexpr std::string_view kNotGivenName = "rpcduymqfe";
+
+bool hasEntry(const std::vector<Unit>& units, std::size_t i) { return i < units.size() && units[i].entry >= 0; }
+
+std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
+  std::size_t e = b + 1;
+  while (e < units.size() && units[e].entry >= 0 && (units[e].flags & Unit::kWordStart) == 0) ++e;
+  return e;
+}
+
+template <std::size_t N>
+bool isWordOf(const std::array<std::u32string_view, N>& words, const std::vector<Unit>& units, std::size_t b,
+              std::size_t e) {
+  return std::any_of(words.begin(), words.end(), [&](std::u32string_view w) {
+    if (w.size() != e - b) return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      if (static_cast<std::int32_t>(w[k]) != units[b + k].codePoint) return false;
+    }
+    return true;
+  });
+}
+
+std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  std::uint64_t h = orthography::kHashStart;
+  for (std::size_t k = b; k < e; ++k) h = orthography::hashStep(h, units[k].codePoint);
+  return h;
+}
+
+void setSurname(Unit& u) {
+  const auto cp = static_cast<std::uint32_t>(u.codePoint);
+  const std::uint32_t* const end = phrase::surnameCodePoint + phrase::surnameCount;
+  const std::uint32_t* const found = std::lower_bound(phrase::surnameCodePoint, end, cp);
+  if (found != end && *found == cp) u.reading = phrase::surnameReading[found - phrase::surnameCodePoint];
+  u.flags |= Unit::kWordStart | Unit::kCapital;
+}
+
+// Units [b, e) as a given name: one capitalised word.
+void setGivenName(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  for (std::size_t k = b; k < e; ++k) {
+    units[k].flags = static_cast<std::uint8_t>(k == b ? units[k].flags | Unit::kWordStart | Unit::kCapital
+                                                      : units[k].flags & ~(Unit::kWordStart | Unit::kCapital));
+  }
+}
+
+// A unit of a word of the cut that may be (the start of) a given name: no proper noun's part already,
+// no function word, and no verb or adjective of two characters (曾 回忆 说 is no name).
+bool canBeGivenName(const Unit& u, std::size_t wordLength) {
+  const char tag = phrase::tagNames[u.tag][0];
+  if (wordLength >= 2 && (tag == 'v' || tag == 'a')) return false;
+  return (u.flags & Unit::kCapital) == 0 && (tag == '\0' || kNotGivenName.find(tag) == std::string_view::npos);
+}
+
+// A common surname cut alone at unit b, and the evidence after it: returns the end of the given name
+// (b + 1 if there is none but a title follows), or 0 if there is no name.
+std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
+  std::size_t e = b + 1;
+  if (!hasEntry(units, e)) return 0;
+  if (isWordOf(kTitles, units, e, wordEnd(units, e))) return e;
+  // One or two characters of a given name, as one word or two, before the evidence.
+  std::size_t given = e;
+  while (hasEntry(units, given) && given - e < 2) {
+    const std::size_t next = wordEnd(units, given);
+    if (next - e > 2 || !canBeGivenName(units[given], next - given)) break;
+    given = next;
+    if (!hasEntry(units, given)) break;
+    const std::size_t after = wordEnd(units, given);
+    if (isWordOf(kTitles, units, given, after) || isWordOf(kSpeechVerbs, units, given, after)) return given;
+  }
+  return 0;
+}
+
+// 老, 小 or 大 before a common surname cut alone: Lǎo Zhāng, Xiǎo Liú, Dà Lǐ. (阿 is left out: in
+// running text it begins transliterations far more often than 阿三.)
+bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::int32_t cp = units[b].codePoint;
+  return (cp == U'老' || cp == U'小' || cp == U'大') && hasEntry(units, e) && wordEnd(units, e) == e + 1 &&
+         orthography::isSurname(units[e].codePoint);
+}
+
+// Whether a word of the phrase table that units [b, e) spell is a common word: counted often among
+// jieba's words, not as a name.
+bool isCommonWord(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::uint32_t node = lexicon::nodeOf(units, b, e);
+  return lexicon::isCommon(node) && !lexicon::tagOf(node).starts_with("nr");
+}
+
+// Whether units [b, e) may be a given name: no character of transliterations (梅耶尔), one character
+// no pronoun, particle, locative, verb, adjective or the like (祝您, 梁上, 常喝), two no common word
+// of a noun, verb, adjective, adverb or time (曾效力, 段时间; but 建国, 大海, that the list tags as
+// places, are given names too).
+bool isPlausibleGivenName(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view transliteration = U"尔斯克夫娃娜姆诺耶";
+  for (std::size_t k = b; k < e; ++k) {
+    if (transliteration.find(static_cast<char32_t>(units[k].codePoint)) != std::u32string_view::npos) return false;
+  }
+  if (e - b == 1) {
+    const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, b, e));
+    return tag.empty() || std::string_view("rpcdufmqyvaz").find(tag[0]) == std::string_view::npos;
+  }
+  const std::uint32_t node = lexicon::nodeOf(units, b, e);
+  const std::string_view tag = lexicon::tagOf(node);
+  return !(isCommonWord(units, b, e) && !tag.empty() && std::string_view("nvadt").find(tag[0]) != std::string_view::npos &&
+           tag != "ns" && tag != "nz");
+}
+
+// Where units [b, e) spell one of the names of jieba's list (orthography::mayBeName): the length of
+// its surname, a common one (1) or one of two characters (2), before a plausible given name of one or
+// two; 0 if it is no such name. The checks repeat those that chose the names, for the words that the
+// filter lets through by chance; a word of the phrase table that the list tags otherwise is none.
+std::size_t surnameOfName(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  if (e - b < 2 || e - b > 4 || !orthography::mayBeName(hashOf(units, b, e))) return 0;
+  const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, b, e));
+  if (!tag.empty() && !tag.starts_with("nr")) return 0;
+  const std::uint64_t key = static_cast<std::uint64_t>(units[b].codePoint) << 32 |
+                            static_cast<std::uint32_t>(units[b + 1].codePoint);
+  const bool compound = std::binary_search(phrase::compoundSurnameKey,
+                                           phrase::compoundSurnameKey + phrase::compoundSurnameCount, key);
+  const std::size_t surname = compound ? 2 : 1;
+  if (!compound && (!orthography::isSurname(units[b].codePoint) || e - b > 3 || isCommonWord(units, b, b + 2))) return 0;
+  if (e - b - surname < 1 || e - b - surname > 2 || !isPlausibleGivenName(units, b + surname, e)) return 0;
+  return surname;
+}
+
+// A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,
+// 这张.
+bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
+  static constexpr std::u32string_view counting = U"这那哪每各几";
+  return b > 0 && units[b - 1].entry >= 0 &&
+         (isNumeral(units[b - 1].codePoint) ||
+          counting.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
+}
+
+}  // namespace
+
+void markNamesInText(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
+      ++b;
+      continue;
+    }
+    std::size_t e = wordEnd(units, b);
+    if (!orthography::mayBeginName(units[b].codePoint) || countsBefore(units, b)) {
+      b = e;
+      continue;
+    }
+    const std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
+    std::size_t surname = (info & orthography::kNotName) ? 0 : surnameOfName(units, b, e);
+    if (surname == 0 && !(info & (orthography::kSurnameAndTitle | orthography::kPrefixedSurname))) {
+      // A name that the cut took apart: 王 建国, 张三 丰.
+      std::size_t end = e;
+      for (int words = 0; words < 2 && hasEntry(units, end) && wordEnd(units, end) - b <= 4; ++words) {
+        end = wordEnd(units, end);
+        if (orthography::infoOf(hashOf(units, b, end)) & orthography::kNotName) break;
+        if ((surname = surnameOfName(units, b, end)) != 0) {
+          e = end;
+          break;
+        }
+      }
+    }
+    if (surname != 0) {
+      if (surname == 1) setSurname(units[b]);
+      units[b].flags |= Unit::kWordStart | Unit::kCapital;
+      if (surname == 2) units[b + 1].flags &= static_cast<std::uint8_t>(~(Unit::kWordStart | Unit::kCapital));
+      setGivenName(units, b + surname, e);
+    } else if (info & orthography::kSurnameAndTitle) {
+      setSurname(units[b]);
+      units[b + 1].flags = static_cast<std::uint8_t>((units[b + 1].flags | Unit::kWordStart) & ~Unit::kCapital);
+    } else if (info & orthography::kPrefixedSurname) {
+      units[b].flags |= Unit::kCapital;
+      setSurname(units[b + 1]);
+    } else if (e - b == 1 && isNamePrefix(units, b, e)) {
+      units[b].flags |= Unit::kCapital;
+      setSurname(units[e]);
+      b = e + 1;
+      continue;
+    } else if (e - b == 1 && orthography::isSurname(units[b].codePoint) && (units[b].flags & Unit::kCapital) == 0) {
+      if (const std::size_t given = givenNameEnd(units, b)) {
+        setSurname(units[b]);
+        if (given > e) setGivenName(units, e, given);
+        b = given;
+        continue;
+      }
+    }
+    b = e;
+  }
+}
+
+}  // namespace hanscribe

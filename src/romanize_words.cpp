@@ -1,0 +1,402 @@
+// The words of pinyin orthography from the words of the cut.
+//
+// The cut gives the words of the dictionaries; the orthography writes some of them as several words
+// and some pieces of the cut as one:
+// - a dictionary word that the orthography divides: those the orthography table names (place names
+//   apart from their generic term, a noun apart from its locative, 这 那 哪 各 每 某 本 该 apart from
+//   the word after them, a verb apart from its object; tools/gen_orthography.py decides them), and
+//   those the phrase table shows: long common words by their words, numerals apart from the measure
+//   word;
+// - a one-syllable verb and a one-syllable complement are one word: 打死 dǎsǐ, 抓住 zhuāzhù;
+// - a verb and the aspect particle after it are one word (看了 kànle, 看着 kànzhe, 去过 qùguo),
+//   but 了 at the end of a sentence stands apart: Huǒchē dào le.
+#include "romanize_words.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "orthography_tables.h"
+#include "romanize_lexicon.h"
+#include "phrase_dict_tables.h"
+#include "pinyin_dict_tables.h"
+#include "romanize_letters.h"
+#include "utf8.h"
+
+namespace hanscribe {
+namespace {
+
+constexpr std::int32_t kLe = U'了', kZhe = U'着', kGuo = U'过';
+
+bool contains(std::u32string_view set, std::int32_t cp) {
+  return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
+}
+
+// One-syllable complements of result and direction.
+constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为";
+// One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
+// into what follows (要来 yào lái, 是好 shì hǎo).
+constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
+// Words before 个 that count it (一 个, 多 个).
+constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+// Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
+constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
+// Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
+constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾镇乡村";
+
+// The first letter of a unit's part of speech (v, n, a ...), '\0' for none.
+char tagClass(const Unit& u) { return phrase::tagNames[u.tag][0]; }
+
+bool hasEntry(const std::vector<Unit>& units, std::size_t i) { return i < units.size() && units[i].entry >= 0; }
+
+// The end of the word that begins at unit b.
+std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
+  std::size_t e = b + 1;
+  while (e < units.size() && units[e].entry >= 0 && (units[e].flags & Unit::kWordStart) == 0) ++e;
+  return e;
+}
+
+std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  std::uint64_t h = orthography::kHashStart;
+  for (std::size_t k = b; k < e; ++k) h = orthography::hashStep(h, units[k].codePoint);
+  return h;
+}
+
+// Whether the word ending at unit e ends its sentence or clause: punctuation or the end of the text
+// after it, or a modal particle and then punctuation.
+bool endsClause(const std::vector<Unit>& units, std::size_t e) {
+  if (!hasEntry(units, e)) return true;
+  return contains(kModalParticles, units[e].codePoint) && !hasEntry(units, e + 1);
+}
+
+// The number of a reading by its text, among all the readings of the tables (a neutral tone such
+// as guo may be another character's reading only); 0 if none.
+std::uint16_t readingOfText(std::string_view text) {
+  for (std::uint32_t k = 0; k < dict::readingCount; ++k) {
+    if (dict::readingText(k) == text) return static_cast<std::uint16_t>(k);
+  }
+  for (std::uint32_t k = 0; k < phrase::extraReadingCount; ++k) {
+    const auto reading = static_cast<std::uint32_t>(phrase::dictReadingCount) + k;
+    if (phrase::readingText(reading) == text) return static_cast<std::uint16_t>(reading);
+  }
+  return 0;
+}
+
+// The readings the rules set, looked up once.
+struct Readings {
+  std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
+                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
+                wei = readingOfText("wéi"), a = readingOfText("à");
+};
+const Readings& readings() {
+  static const Readings r;
+  return r;
+}
+
+std::uint16_t neutralAspect(std::int32_t particle) {
+  return particle == kLe ? readings().le : particle == kZhe ? readings().zhe : readings().guo;
+}
+
+void setReading(Unit& u, std::uint16_t reading) {
+  if (reading != 0) u.reading = reading;
+}
+
+// Whether the character at unit i stands as a measure word: the list tags it so alone, or it reads
+// otherwise as a classifier.
+bool isMeasure(const std::vector<Unit>& units, std::size_t i) {
+  const std::uint32_t start = lexicon::nodeOf(units, i, i + 1);
+  return lexicon::tagOf(start) == "q" ||
+         (start != 0 && (phrase::startDefault[start - 1] & phrase::kStartClassifier) != 0);
+}
+
+// Numerals and the measure word or noun after them in one word of the cut, apart: 一 个 人, 三十 万
+// 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor those that are no
+// number of things (the list tags them other than m).
+void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view oneWords = U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手";
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
+  std::size_t n = b;
+  while (n < e && isNumeral(units[n].codePoint)) ++n;
+  if (units[b].codePoint == U'多' && e - b == 2) n = b + 1;  // 多个 of an estimate: duō gè
+  if (n == b || n == e) return;
+  if (n == b + 1 && units[b].codePoint == U'一' && contains(oneWords, units[n].codePoint)) return;
+  units[n].flags |= Unit::kWordStart;
+  if (n + 1 < e && isMeasure(units, n)) units[n + 1].flags |= Unit::kWordStart;
+}
+
+// A long common word of the cut (four characters or more; no idiom, name or number) written by its
+// words: the fewest words of two or three characters of the phrase table, or one-character function
+// words, the first as long as it can be: 国民 生产 总值, 为 人民 服务; 研究生院 stays whole.
+void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  if (e - b < 4 || e - b > phrase::kMaxWordLength || tag == "i" || tag == "m" || tag.starts_with("nr") ||
+      tag == "ns" || tag == "nt") {
+    return;
+  }
+  for (std::size_t k = b; k < e; ++k) {
+    if (units[k].flags & Unit::kCapital) return;
+  }
+  constexpr int kNone = 1 << 10;
+  std::array<int, phrase::kMaxWordLength + 1> pieces{}, length{};
+  const std::size_t n = e - b;
+  pieces[n] = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    pieces[i] = kNone;
+    for (std::size_t l = std::min<std::size_t>(3, n - i); l >= 1; --l) {
+      const std::uint32_t node = lexicon::nodeOf(units, b + i, b + i + l);
+      const bool fits = l >= 2 ? node != 0 : std::string_view("pcud").find(lexicon::tagOf(node).substr(0, 1)) !=
+                                                    std::string_view::npos && node != 0;
+      if (fits && pieces[i + l] + 1 < pieces[i]) {
+        pieces[i] = pieces[i + l] + 1;
+        length[i] = static_cast<int>(l);
+      }
+    }
+  }
+  if (pieces[0] < 2 || pieces[0] >= kNone) return;
+  for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(length[i])) units[b + i].flags |= Unit::kWordStart;
+}
+
+// The divisions of dictionary words.
+void divideWords(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    if (e - b >= 2) {
+      const std::uint16_t info = orthography::infoOf(hashOf(units, b, e));
+      for (std::size_t k = 1; k < e - b; ++k) {
+        if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
+        units[b + k].flags |= Unit::kWordStart;
+        if (info & orthography::kPlace) units[b + k].flags |= Unit::kCapital;
+      }
+      if ((info & orthography::kBreaksMask) == 0) {
+        divideNumerals(units, b, e);
+        divideLongWord(units, b, e);
+      }
+      if (info & orthography::kAspectEnding) {
+        Unit& particle = units[e - 1];
+        setReading(particle, neutralAspect(particle.codePoint));
+        if (particle.codePoint == kLe && endsClause(units, e)) particle.flags |= Unit::kWordStart;
+      }
+    }
+    b = e;
+  }
+}
+
+// Whether an aspect particle joins the word before it, of that part of speech: a verb, or a word
+// that the list tags otherwise but that stands as a verb here (下 f in 雨下了, 参观 n in 参观了).
+bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
+  if (verbByComplement || tag == 'v' || tag == 'f') return true;
+  if (particle == kLe) return tag == 'a' || tag == 'n' || tag == 'i' || tag == 'l';
+  return particle == kZhe && tag == 'a';
+}
+
+// A two-syllable directional complement: 起来, 进去 ...
+bool isDirectionCompound(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view directions = U"起进出上下回过开";
+  return e - b == 2 && contains(directions, units[b].codePoint) &&
+         (units[b + 1].codePoint == U'来' || units[b + 1].codePoint == U'去');
+}
+
+// A verb and a directional complement cut as one word before 来 or 去 (走进 来): the verb stands
+// apart and the complement joins 来 or 去 (zǒu jìnlái).
+bool regroupsDirection(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view directions = U"进出上下回过起开";
+  return e - b == 2 && tagClass(units[b]) == 'v' && contains(directions, units[b + 1].codePoint) &&
+         hasEntry(units, e) && (units[e].codePoint == U'来' || units[e].codePoint == U'去') &&
+         wordEnd(units, e) == e + 1;
+}
+
+// Parts of speech of the one-syllable words that double into one word: rénrén, niánnián, kànkan.
+constexpr std::string_view kRepeatable = "vnqadm";
+
+bool isRepeatable(const Unit& u) {
+  const char tag = tagClass(u);
+  return tag != '\0' && kRepeatable.find(tag) != std::string_view::npos && !isNumeral(u.codePoint);
+}
+
+// The number of a reading without its tone, or the reading itself if the tables lack it.
+std::uint16_t toneless(std::uint16_t reading) {
+  std::string plain;
+  appendSyllable(plain, phrase::readingText(reading), ToneForm::None);
+  const std::uint16_t found = readingOfText(plain);
+  return found != 0 ? found : reading;
+}
+
+// Four characters AABB that the cut took as several words (来来往往, 清清楚楚) are one word, each
+// character with its reading alone: the writer joins the pairs with a hyphen.
+void joinDoubledPairs(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b + 4 <= units.size(); ++b) {
+    const Unit* const u = &units[b];
+    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
+    if (u[0].codePoint != u[1].codePoint || u[2].codePoint != u[3].codePoint || u[0].codePoint == u[2].codePoint) continue;
+    if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
+    if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
+    for (std::size_t k = b; k < b + 4; ++k) {
+      units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+      if (k > b) units[k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    }
+    b += 3;
+  }
+}
+
+void joinVerbs(std::vector<Unit>& units) {
+  std::size_t previous = units.size();  // the start of the word before, if it is right before
+  bool previousVerbByComplement = false;
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
+      previous = units.size();
+      ++b;
+      continue;
+    }
+    std::size_t e = wordEnd(units, b);
+    if (regroupsDirection(units, b, e)) {
+      units[b + 1].flags |= Unit::kWordStart;
+      units[e].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+      previous = units.size();
+      b = wordEnd(units, b + 1);
+      continue;
+    }
+    Unit& u = units[b];
+    bool joined = false, verbByComplement = false;
+    if (previous < b && tagClass(units[previous]) == 'v' && isDirectionCompound(units, b, e)) {
+      // Written apart from its verb, with its full tones: zhàn qǐlái.
+      for (std::size_t k = b; k < e; ++k) units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+    }
+    if (e - b == 1 && previous < b && u.codePoint == U'们') {
+      joined = true;  // 们 joins its noun or pronoun: háizimen
+    } else if (e - b == 1 && previous + 2 <= b && u.codePoint == U'人' && (units[previous].flags & Unit::kCapital) &&
+               phrase::tagName(units[previous].tag) == "ns") {
+      joined = true;  // a place and 人 are one word: Zhōngguórén
+    } else if (e - b == 1 && previous < b) {
+      const Unit& before = units[previous];
+      const bool beforeAlone = b - previous == 1;
+      const char tag = tagClass(before);
+      const bool proper = (before.flags & Unit::kCapital) != 0;
+      if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
+          takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {
+        joined = true;
+        setReading(u, neutralAspect(u.codePoint));
+      } else if (beforeAlone && tag == 'v' && !proper && contains(kComplements, u.codePoint) &&
+                 !contains(kNoComplement, before.codePoint)) {
+        joined = true;
+        verbByComplement = true;
+        if (u.codePoint == U'为') setReading(u, readings().wei);  // 化为 huàwéi
+      } else if (beforeAlone && before.codePoint == u.codePoint && isRepeatable(before)) {
+        // A one-syllable word doubled is one word; a verb's second syllable is neutral: shuōshuo.
+        joined = true;
+        if (tag == 'v') setReading(u, toneless(u.reading));
+      }
+    }
+    if (joined) {
+      u.flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    } else {
+      previous = b;
+    }
+    previousVerbByComplement = verbByComplement || (joined && previousVerbByComplement);
+    b = e;
+  }
+}
+
+// The reading of a character as a classifier, or -1.
+int classifierReading(std::int32_t cp) {
+  const std::uint32_t* const end = phrase::classifierCodePoint + phrase::classifierCount;
+  const std::uint32_t* const found = std::lower_bound(phrase::classifierCodePoint, end, static_cast<std::uint32_t>(cp));
+  return found != end && *found == static_cast<std::uint32_t>(cp) ? phrase::classifierReading[found - phrase::classifierCodePoint]
+                                                                   : -1;
+}
+
+// Readings the orthography writes in its own way: 这里 zhèli, 前面 qiánmian (neutral tones), 谁 shéi.
+void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
+  if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
+  // An interjection that is a sentence of its own keeps its tone: À! Zhēn měi!
+  if (e - b == 1 && units[b].codePoint == U'啊' && !hasEntry(units, e) && (b == 0 || units[b - 1].entry < 0)) {
+    setReading(units[b], readings().a);
+  }
+  if (e - b != 2) return;
+  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') {
+    setReading(units[b + 1], readings().li);
+  }
+  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], readings().mian);
+  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'边') {
+    units[b + 1].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[b + 1].entry));
+  }
+}
+
+// A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
+// term after a proper noun is capitalised.
+void settleSingleWords(std::vector<Unit>& units) {
+  static constexpr std::u32string_view determiners = U"这那哪每各某该";
+  std::size_t previous = units.size();
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
+      previous = units.size();
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    Unit& u = units[b];
+    setOrthographicReadings(units, b, e);
+    // 的话 inside a sentence is the particle and the noun (说的话很有道理 shuō de huà); ending its
+    // clause, the word "if" (的话, dehuà).
+    if (e - b == 2 && u.codePoint == U'的' && units[b + 1].codePoint == U'话' && !endsClause(units, e)) {
+      units[b + 1].flags |= Unit::kWordStart;
+    }
+    // 个人 after a word that counts is the measure word and the noun: yī gè rén.
+    if (e - b == 2 && u.codePoint == U'个' && units[b + 1].codePoint == U'人' && b > 0 && hasEntry(units, b - 1) &&
+        contains(kCounting, units[b - 1].codePoint)) {
+      units[b + 1].flags |= Unit::kWordStart;
+    }
+    if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
+      const int reading = classifierReading(u.codePoint);
+      if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);
+    }
+    if (e - b == 1 && previous < b && (units[previous].flags & Unit::kCapital) && b - previous >= 2 &&
+        contains(kGenericTerms, u.codePoint)) {
+      u.flags |= Unit::kCapital;
+    }
+    previous = b;
+    b = e;
+  }
+}
+
+}  // namespace
+
+void cutOrthographicWords(std::vector<Unit>& units) {
+  divideWords(units);
+  joinDoubledPairs(units);
+  joinVerbs(units);
+  settleSingleWords(units);
+}
+
+bool isIdiomOfTwoPairs(std::string_view word) {
+  // The word as units, for the lookups in the phrase table.
+  std::array<Unit, 4> units{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < word.size(); ++count) {
+    const utf8::Decoded d = utf8::decode(word, i);
+    if (count == units.size()) return false;
+    units[count] = {i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0, 0};
+    i += d.width;
+  }
+  if (count != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
+  // Two pairs: each half a common word (一路 平安), or both halves begin alike (一心一意), or the
+  // halves are parallel, their first characters of one part of speech, no particle, conjunction,
+  // preposition or adverb, and no adverb second (风平 浪静; not 爱莫能助).
+  if (lexicon::isCommon(lexicon::nodeOf(units, 0, 2)) && lexicon::isCommon(lexicon::nodeOf(units, 2, 4))) return true;
+  if (units[0].codePoint == units[2].codePoint) return true;
+  std::array<char, 4> tags{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, k, k + 1));
+    tags[k] = tag.empty() ? '?' : tag[0];
+  }
+  return tags[0] == tags[2] && std::string_view("ucpd?").find(tags[0]) == std::string_view::npos && tags[1] != 'd' &&
+         tags[3] != 'd';
+}
+
+}  // namespace hanscribe

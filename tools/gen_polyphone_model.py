@@ -66,7 +66,7 @@ MAX_CANDIDATES = 8  # polyphone::kMaxCandidates in src/polyphone_model_tables.h
 # polyphone::SharedFeature in src/polyphone_features.h
 WORD_RANK_1, WORD_RANK_2, WORD_RANK_3, WORD_UNUSED, FIRST_READING, CUT_ALONE = range(6)
 SHARED_FEATURE_COUNT = 8
-EPOCHS = 5
+EPOCHS = 10
 WEIGHT_STEP = 256
 SKIP_SHARE = 100
 

@@ -65,12 +65,13 @@ bool keepsNeutralTone(const Unit& u, std::uint16_t chosen) {
 std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int character) {
   const std::uint32_t first = candidateBegin[character];
   const std::uint32_t count = candidateBegin[character + 1] - first;
+  const std::int16_t* const weights = sharedWeight[(characterFlags[character] & kFewSentences) != 0 ? 1 : 0];
   std::array<std::int32_t, kMaxCandidates> scores{};
   for (std::uint32_t c = 0; c < count; ++c) {
     const std::uint16_t reading = candidateReading[first + c];
     const unsigned facts = candidatePrior[first + c] | cutFeatures(units, i, reading);
     for (unsigned f = 0; f < kSharedFeatureCount; ++f) {
-      if (facts >> f & 1) scores[c] += sharedWeight[f];
+      if (facts >> f & 1) scores[c] += weights[f];
     }
   }
   std::array<std::uint32_t, kMaxContextFeatures> features;
@@ -87,7 +88,7 @@ void chooseReadings(std::span<Unit> units, std::size_t from) {
     if (units[i].entry < 0 || (units[i].flags & kUserWordUnit) != 0) continue;  // a user word keeps its readings
     const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
     if (character < 0) continue;
-    if (characterSkip[character] & ((units[i].flags & Unit::kInWord) ? kSkipInWord : kSkipAlone)) continue;
+    if (characterFlags[character] & ((units[i].flags & Unit::kInWord) ? kSkipInWord : kSkipAlone)) continue;
     const std::uint16_t chosen = chosenReading(units, i, character);
     if (chosen != units[i].reading && !keepsNeutralTone(units[i], chosen)) {
       units[i].reading = chosen;

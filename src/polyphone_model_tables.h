@@ -25,10 +25,12 @@ extern const std::uint16_t knownRank[];
 extern const std::uint16_t candidateBegin[];
 extern const std::uint16_t candidateReading[];
 extern const std::uint8_t candidatePrior[];
-// Character k skips the model where characterSkip[k] has bit 0 (alone) or bit 1 (in a word of the
-// cut): there the model reads the training sentences hardly better than the cut.
-extern const std::uint8_t characterSkip[];
-inline constexpr std::uint8_t kSkipAlone = 1, kSkipInWord = 2;
+// Character k skips the model where characterFlags[k] has kSkipAlone (alone) or kSkipInWord (in a
+// word of the cut): there the model reads the training sentences hardly better than the cut. With
+// kFewSentences, few training sentences have it: its shared features take the second set of weights,
+// which lean more on the dictionary than the weights of characters the sentences teach well.
+extern const std::uint8_t characterFlags[];
+inline constexpr std::uint8_t kSkipAlone = 1, kSkipInWord = 2, kFewSentences = 4;
 // Character k's context features: a hash table over slot[slotBegin[k], slotBegin[k + 1]), a power of
 // two slots of 1 + candidates bytes each, probed linearly from the feature's low bits. A slot is the
 // feature's fingerprint (0: empty), then its weight for each candidate. A feature takes the weights of
@@ -39,8 +41,9 @@ extern const std::int8_t slot[];
 inline constexpr std::int8_t fingerprint(std::uint32_t feature) {
   return static_cast<std::int8_t>(feature >> 24 != 0 ? feature >> 24 : 1);
 }
-// The weights of the shared features, in the same unit.
-extern const std::int16_t sharedWeight[kSharedFeatureCount];
+// The weights of the shared features, in the same unit: for most characters, and for those of few
+// sentences.
+extern const std::int16_t sharedWeight[2][kSharedFeatureCount];
 
 // The character number of entry e in the model, or -1.
 inline int knownCharacter(std::uint32_t e) {

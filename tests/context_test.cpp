@@ -313,7 +313,7 @@ TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
   std::cout << sentences << " sentences, " << polyphones << " characters of several readings, " << right
             << " read right (" << 100 * share << "%)\n";
   EXPECT_GE(sentences, 300u);
-  EXPECT_GE(share, 0.955);
+  EXPECT_GE(share, 0.965);
 }
 
 // The visits of the internal interface, collected, are the public conversions' lists.

@@ -73,13 +73,13 @@ Measure measured(const std::string& name) {
 TEST(PolyphonesHeldOut, WikipediaSentencesAreMostlyReadRight) {
   const Measure m = measured("cpp_held_out");
   EXPECT_EQ(m.sentences, 957u);
-  EXPECT_GE(static_cast<double>(m.right) / static_cast<double>(m.sentences), 0.945);
+  EXPECT_GE(static_cast<double>(m.right) / static_cast<double>(m.sentences), 0.952);
 }
 
 TEST(PolyphonesHeldOut, WebSentencesAreMostlyReadRight) {
   const Measure m = measured("g2pl_dev");
   EXPECT_EQ(m.sentences, 11400u);
-  EXPECT_GE(static_cast<double>(m.right) / static_cast<double>(m.sentences), 0.965);
+  EXPECT_GE(static_cast<double>(m.right) / static_cast<double>(m.sentences), 0.972);
 }
 
 }  // namespace

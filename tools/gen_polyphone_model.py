@@ -29,6 +29,9 @@ The rules:
   one for all characters, for facts about a candidate (the reading CC-CEDICT's words use most for the
   character, the second, the third, none of them; the dictionary's first reading; the reading the cut
   gives the character alone, or in a word that sets it, or in a word that keeps its reading alone).
+  A character of FEW_SENTENCES training sentences or fewer has a second set of shared weights of its
+  own: there the dictionary's priors count for more and the cut's reading alone for less than where
+  the sentences teach a character well.
 - A character skips the model alone, or in a word, where on the training sentences the model (as the
   library applies it) reads it right there on fewer than one in SKIP_SHARE more sentences than the
   cut: the reading of the cut stands and costs nothing (的 alone: 253 sentences, the model one better).
@@ -66,7 +69,10 @@ MAX_CANDIDATES = 8  # polyphone::kMaxCandidates in src/polyphone_model_tables.h
 # polyphone::SharedFeature in src/polyphone_features.h
 WORD_RANK_1, WORD_RANK_2, WORD_RANK_3, WORD_UNUSED, FIRST_READING, CUT_ALONE = range(6)
 SHARED_FEATURE_COUNT = 8
-EPOCHS = 5
+# A character with at most this many training sentences weighs its shared features with the second set
+# of shared weights.
+FEW_SENTENCES = 50
+EPOCHS = 10
 WEIGHT_STEP = 256
 SKIP_SHARE = 100
 
@@ -147,8 +153,9 @@ def word_reading_ranks(numbers, cache_dir):
 class Character:
     """A character the model knows: its candidates, their prior bits, and its weights."""
 
-    def __init__(self, code_point, entry, readings, ranks):
+    def __init__(self, code_point, entry, readings, ranks, sentences):
         self.code_point, self.entry = code_point, entry
+        self.few = sentences <= FEW_SENTENCES
         self.candidates = readings[:MAX_CANDIDATES]
         self.priors = []
         for k, reading in enumerate(self.candidates):
@@ -161,14 +168,22 @@ class Character:
         self.table = []  # (fingerprint, weights) slots
 
     def facts(self, e, k):
-        return self.priors[k] | (e.cut_bits if self.candidates[k] == e.cut else 0)
+        """The shared weights candidate k takes, as bits: the first set's, or for a character of few
+        sentences the second set's."""
+        bits = self.priors[k] | (e.cut_bits if self.candidates[k] == e.cut else 0)
+        return bits << SHARED_FEATURE_COUNT if self.few else bits
+
+    def flags(self):
+        return self.skip | (4 if self.few else 0)
 
 
 def known_characters(examples, ranks):
+    sentences = collections.Counter(e.code_point for e in examples)
     characters = {}
     for e in examples:
         if e.code_point not in characters and len(e.readings) > 1 and e.label in e.readings:
-            characters[e.code_point] = Character(e.code_point, e.entry, e.readings, ranks.get(e.code_point, []))
+            characters[e.code_point] = Character(e.code_point, e.entry, e.readings, ranks.get(e.code_point, []),
+                                                 sentences[e.code_point])
     return characters
 
 
@@ -180,7 +195,7 @@ def scores(character, shared, e):
     result = []
     for k in range(len(character.candidates)):
         facts = character.facts(e, k)
-        s = sum(shared[f] for f in range(SHARED_FEATURE_COUNT) if facts >> f & 1)
+        s = sum(shared[f] for f in range(2 * SHARED_FEATURE_COUNT) if facts >> f & 1)
         weights = character.weights
         s += sum(weights.get(key, 0) for key in keys_of(e, k))
         result.append(s)
@@ -218,7 +233,7 @@ def table_scores(character, shared, e):
     result = []
     for k in range(len(character.candidates)):
         facts = character.facts(e, k)
-        result.append(sum(shared[f] for f in range(SHARED_FEATURE_COUNT) if facts >> f & 1))
+        result.append(sum(shared[f] for f in range(2 * SHARED_FEATURE_COUNT) if facts >> f & 1))
     mask = len(character.table) - 1
     for feature in e.features:
         at, wanted = feature & mask, fingerprint(feature)
@@ -273,8 +288,8 @@ def trained(characters, examples, epochs):
     """Averaged perceptron in integers: each weight w kept with the sum of its updates times their
     time, so that the average over all steps is (w * steps - that sum) / steps."""
     learnt = [e for e in examples if e.code_point in characters and e.label in characters[e.code_point].candidates]
-    shared = [0] * SHARED_FEATURE_COUNT
-    shared_timed = [0] * SHARED_FEATURE_COUNT
+    shared = [0] * (2 * SHARED_FEATURE_COUNT)
+    shared_timed = [0] * (2 * SHARED_FEATURE_COUNT)
     timed = {cp: {} for cp in characters}
     step = 1
     for epoch in range(epochs):
@@ -290,7 +305,7 @@ def trained(characters, examples, epochs):
                         weights[key] = weights.get(key, 0) + delta
                         times[key] = times.get(key, 0) + delta * step
                     facts = character.facts(e, k)
-                    for f in range(SHARED_FEATURE_COUNT):
+                    for f in range(2 * SHARED_FEATURE_COUNT):
                         if facts >> f & 1:
                             shared[f] += delta
                             shared_timed[f] += delta * step
@@ -349,10 +364,12 @@ def render(characters, shared, entry_count, cedict_date):
         f"const std::uint16_t candidateBegin[] = {{\n{generated.c_array(candidate_begin)}}};",
         f"const std::uint16_t candidateReading[] = {{\n{generated.c_array(readings)}}};",
         f"const std::uint8_t candidatePrior[] = {{\n{generated.c_array(priors)}}};",
-        f"const std::uint8_t characterSkip[] = {{\n{generated.c_array([c.skip for c in ordered])}}};",
+        f"const std::uint8_t characterFlags[] = {{\n{generated.c_array([c.flags() for c in ordered])}}};",
         f"const std::uint32_t slotBegin[] = {{\n{generated.c_array(slot_begin)}}};",
         f"const std::int8_t slot[] = {{\n{generated.c_array([v - 256 if v > 127 else v for v in slots], 24)}}};",
-        f"const std::int16_t sharedWeight[kSharedFeatureCount] = {{{', '.join(str(w) for w in shared)}}};",
+        "const std::int16_t sharedWeight[2][kSharedFeatureCount] = {",
+        f"    {{{', '.join(str(w) for w in shared[:SHARED_FEATURE_COUNT])}}},",
+        f"    {{{', '.join(str(w) for w in shared[SHARED_FEATURE_COUNT:])}}}}};",
         "",
         "}  // namespace hanscribe::polyphone",
         "",

@@ -230,8 +230,9 @@ std::uint16_t toneless(std::uint16_t reading) {
 void joinDoubledPairs(std::vector<Unit>& units) {
   for (std::size_t b = 0; b + 4 <= units.size(); ++b) {
     const Unit* const u = &units[b];
-    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
+    // The rare test first: a character doubled.
     if (u[0].codePoint != u[1].codePoint || u[2].codePoint != u[3].codePoint || u[0].codePoint == u[2].codePoint) continue;
+    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
     if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
     if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
     for (std::size_t k = b; k < b + 4; ++k) {

@@ -383,7 +383,11 @@ bool isIdiomOfTwoPairs(std::string_view word) {
     units[count] = {i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0, 0};
     i += d.width;
   }
-  if (count != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
+  return count == 4 && isIdiomOfTwoPairs(std::span<const Unit>(units));
+}
+
+bool isIdiomOfTwoPairs(std::span<const Unit> units) {
+  if (units.size() != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
   // Two pairs: each half a common word (一路 平安), or both halves begin alike (一心一意), or the
   // halves are parallel, their first characters of one part of speech, no particle, conjunction,
   // preposition or adverb, and no adverb second (风平 浪静; not 爱莫能助).

@@ -50,7 +50,7 @@ bool isErhua(std::int32_t cp, std::string_view reading) {
 enum class Numeral : std::uint8_t { None, Zero, Digit, Ten, Hundred, Myriad };
 
 Numeral numeralOf(std::int32_t cp) {
-  if (cp < 0x3007 || cp > 0x96F6) return Numeral::None;
+  if (!isNumeral(cp)) return Numeral::None;  // a bit test, where most characters end
   switch (cp) {
     case 0x96F6: case 0x3007:  // 零 〇
       return Numeral::Zero;

@@ -54,7 +54,6 @@ void ContextReading::read(std::size_t from, bool name) {
 }
 
 void ContextReading::cut(std::size_t from, bool name) {
-  if (pairs_.empty() && units_.size() >= from + kPairCacheMinUnits) pairs_.assign(std::size_t{1} << kPairCacheBits, 0);
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {
@@ -98,19 +97,6 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
 
 }  // namespace
 
-// The second character of a word is the costly step down the trie: a start has tens or hundreds of
-// children to search. Prose repeats its pairs of characters, so a long text keeps the last child
-// found for each slot of a small table: a slot holds (node << 16 | entry) << 24 | child, nodes and
-// children being below 2^24, and node 0 (the root) is never asked for, so an empty slot matches none.
-std::uint32_t ContextReading::cachedChildOf(std::uint32_t node, std::uint16_t e) {
-  const std::uint64_t key = std::uint64_t{node} << 16 | e;
-  std::uint64_t& slot = pairs_[(key * 0x9E3779B97F4A7C15u) >> (64 - kPairCacheBits)];
-  if ((slot >> 24) == key) return static_cast<std::uint32_t>(slot & 0xFFFFFF);
-  const std::uint32_t child = phrase::childOf(node, e);
-  slot = key << 24 | child;
-  return child;
-}
-
 // The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
 // its own piece and each word it begins, added to the cost from where the piece ends. Between costs
 // as low, the longer word wins, as it is met later in the walk down the trie.
@@ -129,8 +115,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
     startNode_[k] = node;
     wordNode_[k] = node;
     for (std::size_t length = 2; node != 0 && length <= phrase::kMaxWordLength && k + length <= n; ++length) {
-      const auto e = static_cast<std::uint16_t>(units_[begin + k + length - 1].entry);
-      node = length == 2 && !pairs_.empty() ? cachedChildOf(node, e) : phrase::childOf(node, e);
+      node = phrase::childOf(node, static_cast<std::uint16_t>(units_[begin + k + length - 1].entry));
       if (node == 0 || !phrase::endsWord(node)) continue;
       const std::uint32_t cost = cost_[k + length] + phrase::nodeCost[node];
       if (cost <= best) {

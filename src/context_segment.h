@@ -74,7 +74,6 @@ class ContextReading {
   void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
   std::string_view userReadingText(std::uint16_t reading) const;
-  std::uint32_t cachedChildOf(std::uint32_t node, std::uint16_t e);
 
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
@@ -85,11 +84,6 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   const UserWords::Data* words_ = nullptr;
-  // The children found below the starts (cachedChildOf), for texts of kPairCacheMinUnits units or
-  // more: a shorter one would spend more clearing the table than it saves.
-  static constexpr int kPairCacheBits = 12;
-  static constexpr std::size_t kPairCacheMinUnits = 1024;
-  std::vector<std::uint64_t> pairs_;
 };
 
 }  // namespace hanscribe

@@ -2,6 +2,7 @@
 #include "context_segment.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "context_names_in_text.h"
@@ -11,10 +12,25 @@
 
 namespace hanscribe {
 
+namespace {
+
+constexpr std::u32string_view kNumerals = U"〇一七万三两九二五亿億兩八六几十千四幾百萬零";  // in order
+constexpr char32_t kFirstNumeral = kNumerals.front(), kLastNumeral = kNumerals.back();
+
+// Asked of nearly every character: one bit each from the first numeral to the last.
+constexpr auto kNumeralBits = [] {
+  std::array<std::uint64_t, (kLastNumeral - kFirstNumeral) / 64 + 1> bits{};
+  for (const char32_t c : kNumerals) bits[(c - kFirstNumeral) / 64] |= std::uint64_t{1} << ((c - kFirstNumeral) % 64);
+  return bits;
+}();
+
+}  // namespace
+
 bool isNumeral(std::int32_t codePoint) {
-  static constexpr std::u32string_view numerals = U"〇一七万三两九二五亿億兩八六几十千四幾百萬零";  // in order
-  static_assert(std::is_sorted(numerals.begin(), numerals.end()));
-  return std::binary_search(numerals.begin(), numerals.end(), static_cast<char32_t>(codePoint));
+  static_assert(std::is_sorted(kNumerals.begin(), kNumerals.end()));
+  const auto c = static_cast<char32_t>(codePoint);
+  if (c < kFirstNumeral || c > kLastNumeral) return false;
+  return (kNumeralBits[(c - kFirstNumeral) / 64] >> ((c - kFirstNumeral) % 64)) & 1;
 }
 
 ContextReading::ContextReading(std::string_view text, const UserWords* words)

@@ -50,7 +50,7 @@ bool isErhua(std::int32_t cp, std::string_view reading) {
 enum class Numeral : std::uint8_t { None, Zero, Digit, Ten, Hundred, Myriad };
 
 Numeral numeralOf(std::int32_t cp) {
-  if (cp < 0x3007 || cp > 0x96F6) return Numeral::None;
+  if (!isNumeral(cp)) return Numeral::None;  // a bit test, where most characters end
   switch (cp) {
     case 0x96F6: case 0x3007:  // 零 〇
       return Numeral::Zero;
@@ -118,6 +118,40 @@ bool pausesBefore(std::int32_t cp) {
 }
 
 bool opensAfter(std::int32_t cp) { return cp == '(' || cp == '[' || cp == '{'; }
+
+// A word of Segment seen in the units it is cut from, so that Romanize builds no Word.
+struct UnitReadings {
+  std::span<const Unit> units;
+  const ContextReading& reading;
+  std::size_t size() const { return units.size(); }
+  std::string_view operator[](std::size_t k) const { return reading.readingText(units[k].reading); }
+};
+struct UnitCapitals {
+  std::span<const Unit> units;
+  std::size_t size() const { return units.size(); }
+  bool operator[](std::size_t k) const { return (units[k].flags & Unit::kCapital) != 0; }
+};
+
+// Calls visit(code point, its first byte in the word, its bytes) for each code point of a word with
+// readings: from its units, decoded already, if it has them.
+template <class Readings, class Visit>
+void eachCodePoint(std::string_view text, const Readings&, Visit visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text, i);
+    visit(d.codePoint, i, d.width);
+    i += d.width;
+  }
+}
+template <class Visit>
+void eachCodePoint(std::string_view, const UnitReadings& readings, Visit visit) {
+  const std::size_t base = readings.units.front().begin;
+  for (const Unit& u : readings.units) visit(u.codePoint, u.begin - base, u.width);
+}
+
+bool isIdiomOfTwoPairs(std::string_view text, const auto&) { return hanscribe::isIdiomOfTwoPairs(text); }
+bool isIdiomOfTwoPairs(std::string_view, const UnitReadings& readings) {
+  return hanscribe::isIdiomOfTwoPairs(readings.units);
+}
 
 class Writer {
  public:
@@ -235,25 +269,23 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
   std::size_t codePoints = 0, numerals = 0;
   std::int32_t lastCp = 0;
   std::array<std::int32_t, 4> firstFour{};
-  for (std::size_t i = 0; i < text.size(); ++codePoints) {
-    const utf8::Decoded d = utf8::decode(text, i);
-    if (numerals == codePoints && numeralOf(d.codePoint) != Numeral::None) ++numerals;
-    if (codePoints < firstFour.size()) firstFour[codePoints] = d.codePoint;
-    lastCp = d.codePoint;
-    i += d.width;
-  }
+  eachCodePoint(text, readings, [&](std::int32_t cp, std::size_t, std::size_t) {
+    if (numerals == codePoints && numeralOf(cp) != Numeral::None) ++numerals;
+    if (codePoints < firstFour.size()) firstFour[codePoints] = cp;
+    lastCp = cp;
+    ++codePoints;
+  });
   const bool allRead = codePoints == count;
   const bool numeralWord = allRead && numerals == codePoints;
   const bool numeralsThenMeasure = allRead && codePoints >= 2 && numerals == codePoints - 1 && isMeasureWord(lastCp);
   const bool aabb = allRead && codePoints == 4 && firstFour[0] == firstFour[1] && firstFour[2] == firstFour[3] &&
                     firstFour[0] != firstFour[2];
-  const bool pairs = aabb || (allRead && codePoints == 4 && isIdiomOfTwoPairs(text));
+  const bool pairs = aabb || (allRead && codePoints == 4 && isIdiomOfTwoPairs(text, readings));
   std::size_t k = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const utf8::Decoded d = utf8::decode(text, i);
+  eachCodePoint(text, readings, [&](std::int32_t cp, std::size_t at, std::size_t width) {
     std::string_view reading;
     bool partStart = false;
-    if (k < count && (allRead || dict::entryOf(d.codePoint) >= 0)) {
+    if (k < count && (allRead || dict::entryOf(cp) >= 0)) {
       reading = readings[k];
       partStart = k < capitals.size() && capitals[k];
       ++k;
@@ -263,12 +295,11 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
       Join inWord = Join::Together;
       if (partStart || (numeralsThenMeasure && k == count)) inWord = Join::Space;
       if (pairs && k == 3) inWord = Join::Hyphen;
-      syllable({d.codePoint, numeralOf(d.codePoint), reading, k == 1, partStart, numeralWord, count == 1, inWord});
+      syllable({cp, numeralOf(cp), reading, k == 1, partStart, numeralWord, count == 1, inWord});
     } else {
-      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
+      raw(cp, cp == utf8::kReplacement ? kReplacementBytes : text.substr(at, width));
     }
-    i += d.width;
-  }
+  });
 }
 
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
@@ -530,19 +561,6 @@ void appendValidated(std::string& out, std::string_view text) {
     i += d.width;
   }
 }
-
-// A word of Segment seen in the units it is cut from, so that Romanize builds no Word.
-struct UnitReadings {
-  std::span<const Unit> units;
-  const ContextReading& reading;
-  std::size_t size() const { return units.size(); }
-  std::string_view operator[](std::size_t k) const { return reading.readingText(units[k].reading); }
-};
-struct UnitCapitals {
-  std::span<const Unit> units;
-  std::size_t size() const { return units.size(); }
-  bool operator[](std::size_t k) const { return (units[k].flags & Unit::kCapital) != 0; }
-};
 
 // The words as Segment cuts them: a run of code points without entries, or a word of characters
 // that begins at a unit marked as a word start.

@@ -115,12 +115,12 @@ bool isMeasure(const std::vector<Unit>& units, std::size_t i) {
 // number of things (the list tags them other than m).
 void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view oneWords = U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手";
-  const std::string_view tag = phrase::tagName(units[b].tag);
-  if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
   std::size_t n = b;
   while (n < e && isNumeral(units[n].codePoint)) ++n;
   if (units[b].codePoint == U'多' && e - b == 2) n = b + 1;  // 多个 of an estimate: duō gè
   if (n == b || n == e) return;
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
   if (n == b + 1 && units[b].codePoint == U'一' && contains(oneWords, units[n].codePoint)) return;
   units[n].flags |= Unit::kWordStart;
   if (n + 1 < e && isMeasure(units, n)) units[n + 1].flags |= Unit::kWordStart;
@@ -130,11 +130,9 @@ void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
 // words: the fewest words of two or three characters of the phrase table, or one-character function
 // words, the first as long as it can be: 国民 生产 总值, 为 人民 服务; 研究生院 stays whole.
 void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  if (e - b < 4 || e - b > phrase::kMaxWordLength) return;
   const std::string_view tag = phrase::tagName(units[b].tag);
-  if (e - b < 4 || e - b > phrase::kMaxWordLength || tag == "i" || tag == "m" || tag.starts_with("nr") ||
-      tag == "ns" || tag == "nt") {
-    return;
-  }
+  if (tag == "i" || tag == "m" || tag.starts_with("nr") || tag == "ns" || tag == "nt") return;
   for (std::size_t k = b; k < e; ++k) {
     if (units[k].flags & Unit::kCapital) return;
   }
@@ -232,8 +230,9 @@ std::uint16_t toneless(std::uint16_t reading) {
 void joinDoubledPairs(std::vector<Unit>& units) {
   for (std::size_t b = 0; b + 4 <= units.size(); ++b) {
     const Unit* const u = &units[b];
-    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
+    // The rare test first: a character doubled.
     if (u[0].codePoint != u[1].codePoint || u[2].codePoint != u[3].codePoint || u[0].codePoint == u[2].codePoint) continue;
+    if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
     if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
     if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
     for (std::size_t k = b; k < b + 4; ++k) {
@@ -384,7 +383,11 @@ bool isIdiomOfTwoPairs(std::string_view word) {
     units[count] = {i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0, 0};
     i += d.width;
   }
-  if (count != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
+  return count == 4 && isIdiomOfTwoPairs(std::span<const Unit>(units));
+}
+
+bool isIdiomOfTwoPairs(std::span<const Unit> units) {
+  if (units.size() != 4 || lexicon::tagOf(lexicon::nodeOf(units, 0, 4)) != "i") return false;
   // Two pairs: each half a common word (一路 平安), or both halves begin alike (一心一意), or the
   // halves are parallel, their first characters of one part of speech, no particle, conjunction,
   // preposition or adverb, and no adverb second (风平 浪静; not 爱莫能助).

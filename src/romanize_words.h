@@ -5,6 +5,7 @@
 #define HANSCRIBE_SRC_ROMANIZE_WORDS_H
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,8 @@ void cutOrthographicWords(std::vector<Unit>& units);
 // Whether a word (its UTF-8 text) is a four-character idiom written as two pairs with a hyphen:
 // fēngpíng-làngjìng.
 bool isIdiomOfTwoPairs(std::string_view word);
+// The same of a word's units, as the cut gives them.
+bool isIdiomOfTwoPairs(std::span<const Unit> units);
 
 }  // namespace hanscribe
 

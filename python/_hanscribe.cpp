@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -423,7 +424,7 @@ hanscribe::Args argsOf(std::int64_t style, bool heteronym) {
 }
 
 py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool context, bool toneSandhi,
-                py::handle fallback) {
+                py::handle fallback, const hanscribe::UserWords* words) {
   Utf8Text utf8(text);
   hanscribe::Args a = argsOf(style, heteronym);
   std::optional<FallbackCall> fallbackCall;
@@ -435,7 +436,7 @@ py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool contex
     std::vector<std::vector<std::string>> lists;
     {
       MaybeReleasedGil gil(utf8.isLong());
-      lists = hanscribe::PinyinInContext(utf8.view(), std::move(a), hanscribe::ContextOptions{toneSandhi});
+      lists = hanscribe::PinyinInContext(utf8.view(), std::move(a), hanscribe::ContextOptions{toneSandhi, words});
     }
     if (fallbackCall) fallbackCall->raiseIfFailed();
     return listsOf(lists);
@@ -459,18 +460,97 @@ py::list namePinyin(py::handle name, std::int64_t style, bool heteronym) {
   return listsOf(lists);
 }
 
-py::str romanize(py::handle text, int tones, bool capitalize, bool toneSandhi) {
-  Utf8Text utf8(text);
-  const hanscribe::RomanizeOptions o{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi};
-  if (!utf8.isLong()) return strOfUtf8(hanscribe::Romanize(utf8.view(), o));
+// The str of a conversion's UTF-8 result: a long text's is converted, and its str filled, without the GIL.
+template <class Convert>
+py::str strOfConversion(const Utf8Text& utf8, Convert convert) {
+  if (!utf8.isLong()) return strOfUtf8(convert());
   std::string out;
   StrShape shape;
   {
     const MaybeReleasedGil gil(true);
-    out = hanscribe::Romanize(utf8.view(), o);
+    out = convert();
     shape = shapeOf(out);
   }
   return strOfLongUtf8(out, shape);
+}
+
+hanscribe::ToneForm toneFormOf(int tones) { return static_cast<hanscribe::ToneForm>(tones); }
+
+py::str romanize(py::handle text, int tones, bool capitalize, bool toneSandhi, const hanscribe::UserWords* words) {
+  Utf8Text utf8(text);
+  const hanscribe::RomanizeOptions o{toneFormOf(tones), capitalize, toneSandhi, words};
+  return strOfConversion(utf8, [&] { return hanscribe::Romanize(utf8.view(), o); });
+}
+
+py::str ruby(py::handle text, int tones, bool toneSandhi, const hanscribe::UserWords* words) {
+  Utf8Text utf8(text);
+  const hanscribe::RubyOptions o{toneFormOf(tones), toneSandhi, words};
+  return strOfConversion(utf8, [&] { return hanscribe::Ruby(utf8.view(), o); });
+}
+
+py::str convertTones(py::handle pinyin, int tones) {
+  Utf8Text utf8(pinyin);
+  return strOfConversion(utf8, [&] { return hanscribe::ConvertTones(utf8.view(), toneFormOf(tones)); });
+}
+
+py::list positionsOf(const std::vector<std::size_t>& positions) {
+  py::list result = GatheredReadings::newList(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    PyObject* position = PyLong_FromSize_t(positions[i]);
+    if (position == nullptr) throw py::error_already_set();
+    PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), position);
+  }
+  return result;
+}
+
+py::list match(py::handle text, py::handle query, bool initials, bool continuous) {
+  Utf8Text utf8(text);
+  Utf8Text query8(query);
+  std::vector<std::size_t> positions;
+  {
+    const MaybeReleasedGil gil(utf8.isLong());
+    positions = hanscribe::Match(utf8.view(), query8.view(), hanscribe::MatchOptions{initials, continuous});
+  }
+  return positionsOf(positions);
+}
+
+hanscribe::UserWords userWordsFromText(py::handle text) {
+  Utf8Text utf8(text);
+  const MaybeReleasedGil gil(utf8.isLong());
+  return hanscribe::UserWords::FromText(utf8.view());
+}
+
+void addUserWord(hanscribe::UserWords& words, py::handle word, py::handle readings) {
+  Utf8Text word8(word);
+  Utf8Text readings8(readings);
+  words.Add(word8.view(), readings8.view());
+}
+
+// Below this many entries a search keeps the GIL, as a short conversion does.
+constexpr std::size_t kReleaseGilEntries = 4096;
+
+std::unique_ptr<hanscribe::MatchIndex> newMatchIndex(py::handle entries) {
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+  for (py::handle entry : entries) {
+    if (!PyUnicode_Check(entry.ptr())) {
+      throw py::type_error(std::string("the entries must be str, not ") + Py_TYPE(entry.ptr())->tp_name);
+    }
+    texts.emplace_back(Utf8Text(entry).view());
+    bytes += texts.back().size();
+  }
+  const MaybeReleasedGil gil(bytes >= kReleaseGilBytes);
+  return std::make_unique<hanscribe::MatchIndex>(std::span<const std::string>(texts));
+}
+
+py::list findInIndex(const hanscribe::MatchIndex& index, py::handle query, bool initials, bool continuous) {
+  Utf8Text query8(query);
+  std::vector<std::size_t> found;
+  {
+    const MaybeReleasedGil gil(index.size() >= kReleaseGilEntries);
+    found = index.Find(query8.view(), hanscribe::MatchOptions{initials, continuous});
+  }
+  return positionsOf(found);
 }
 
 // The dictionary's value for key, or None when it has none (a key that is not an int included).
@@ -495,10 +575,23 @@ PYBIND11_MODULE(_hanscribe, m) {
   m.doc() = "The hanscribe C++ library; use the package hanscribe, which checks the options.";
   m.attr("VERSION") = HANSCRIBE_VERSION;
   m.attr("UNIHAN_VERSION") = std::string(hanscribe::PinyinDictTable::unihanVersion());
+  py::class_<hanscribe::UserWords>(m, "UserWords")
+      .def(py::init<>())
+      .def_static("from_text", &userWordsFromText, py::arg("text"))
+      .def("add", &addUserWord, py::arg("word"), py::arg("readings"))
+      .def("__len__", &hanscribe::UserWords::size);
+  py::class_<hanscribe::MatchIndex>(m, "MatchIndex")
+      .def(py::init(&newMatchIndex), py::arg("entries"))
+      .def("find", &findInIndex, py::arg("query"), py::arg("initials"), py::arg("continuous"))
+      .def("__len__", &hanscribe::MatchIndex::size);
   m.def("pinyin", &pinyin, py::arg("text"), py::arg("style"), py::arg("heteronym"), py::arg("context"),
-        py::arg("tone_sandhi"), py::arg("fallback"));
+        py::arg("tone_sandhi"), py::arg("fallback"), py::arg("words"));
   m.def("name_pinyin", &namePinyin, py::arg("name"), py::arg("style"), py::arg("heteronym"));
-  m.def("romanize", &romanize, py::arg("text"), py::arg("tones"), py::arg("capitalize"), py::arg("tone_sandhi"));
+  m.def("romanize", &romanize, py::arg("text"), py::arg("tones"), py::arg("capitalize"), py::arg("tone_sandhi"),
+        py::arg("words"));
+  m.def("ruby", &ruby, py::arg("text"), py::arg("tones"), py::arg("tone_sandhi"), py::arg("words"));
+  m.def("convert_tones", &convertTones, py::arg("pinyin"), py::arg("tones"));
+  m.def("match", &match, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));
   m.def("dictionary_size", [] { return hanscribe::PinyinDict.size(); });
   py::class_<DictionaryKeys>(m, "DictionaryKeys")

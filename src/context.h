@@ -23,7 +23,8 @@ void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVis
 // reading of each character of s that has an entry, in text order. With a fallback that gives no
 // readings and without Heteronym, these are PinyinInContext's lists, each of one reading, once
 // rendered by RenderedReadingInContext. `reading` is the caller's, reset for s, so that a caller
-// converting text after text allocates its buffers once.
+// converting text after text allocates its buffers once. o.Words is not read: the caller's words
+// have readings of their own, without a number here (ForEachPinyinInContext reads them).
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
                              std::vector<std::uint32_t>& readings);
 

@@ -37,6 +37,8 @@ export interface PinyinOptions {
    * text read in context, so `toneSandhi: true` needs `context: true` (without it, a TypeError).
    */
   toneSandhi?: boolean;
+  /** Your own words, read before the built-in ones (in context only). */
+  words?: UserWords | null;
 }
 
 export interface NameOptions {
@@ -48,11 +50,74 @@ export interface NameOptions {
 
 export interface RomanizeOptions {
   /** Tone marks (default), tone digits, or no tones. */
-  tones?: 'marks' | 'digits' | 'none';
+  tones?: ToneForm;
   /** Capitals at sentence starts and for proper nouns; default true. */
   capitalize?: boolean;
   /** 一 and 不 with the tone they are spoken with; default false. */
   toneSandhi?: boolean;
+  /** Your own words, read before the built-in ones; each is written as one word. */
+  words?: UserWords | null;
+}
+
+export type ToneForm = 'marks' | 'digits' | 'none';
+
+export interface RubyOptions {
+  /** Tone marks (default), tone digits, or no tones. */
+  tones?: ToneForm;
+  /** 一 and 不 with the tone they are spoken with; default false. */
+  toneSandhi?: boolean;
+  /** Your own words, read before the built-in ones. */
+  words?: UserWords | null;
+}
+
+export interface MatchOptions {
+  /** A query part may be the beginning of a reading (z, zh, zho for zhōng); default true. */
+  initials?: boolean;
+  /** The characters matched must stand next to each other; default false. */
+  continuous?: boolean;
+}
+
+/** A word's readings: one syllable per character, space separated ("chóng qìng", "chong2 qing4"), or an array of them. */
+export type Readings = string | readonly string[];
+
+/**
+ * Words of your own, each with its readings, which `pinyin` (in context), `romanize` and `ruby`
+ * read before the built-in words when given as `words`; where several start at one character, the
+ * longest wins. Read-only once made. It lives in the WebAssembly module's memory: `dispose()` frees
+ * it at once (so does `using`, where `Symbol.dispose` exists); otherwise it is freed some time after
+ * it is garbage-collected.
+ */
+export declare class UserWords {
+  /**
+   * From an object `{ word: readings }`, a Map, or an iterable of `[word, readings]` pairs (a later
+   * pair of the same word replaces the earlier one).
+   * @throws TypeError for what is not such a list; RangeError with the reason for a bad entry
+   * (`user word "银行": 2 characters, 1 reading`).
+   */
+  constructor(words?: Record<string, Readings> | Map<string, Readings> | Iterable<readonly [string, Readings]>);
+  /**
+   * From lines `word<TAB>readings`; blank lines and lines starting with # are skipped.
+   * @throws RangeError naming the bad line (`line 3: no tab between the word and its readings`).
+   */
+  static fromText(text: string): UserWords;
+  /** The number of distinct words. */
+  readonly size: number;
+  /** Frees its memory in the module; using it afterwards throws an Error. */
+  dispose(): void;
+}
+
+/**
+ * Many strings (names, places, contacts) indexed for pinyin search. Read-only once made; it lives
+ * in the module's memory like `UserWords`, freed by `dispose()` or after it is garbage-collected.
+ */
+export declare class MatchIndex {
+  /** @throws TypeError if `entries` is not an iterable of strings. */
+  constructor(entries: Iterable<string>);
+  /** The indexes of the entries that `query` matches (as `match` would), in ascending order. */
+  find(query: string, options?: MatchOptions): number[];
+  /** The number of entries. */
+  readonly size: number;
+  dispose(): void;
 }
 
 /**
@@ -76,3 +141,24 @@ export declare function namePinyin(name: string, options?: NameOptions): Reading
  * than 33,554,432 UTF-16 units (`text.length`).
  */
 export declare function romanize(text: string, options?: RomanizeOptions): string;
+
+/**
+ * The text as an HTML fragment: each Chinese character in a ruby element with its reading in
+ * context (`<ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>`), everything else HTML-escaped,
+ * each line break written `<br>` and a newline.
+ */
+export declare function ruby(text: string, options?: RubyOptions): string;
+
+/**
+ * Pinyin rewritten syllable by syllable in another tone form; what does not read wholly as toned
+ * pinyin (English, `mp3`, pinyin without tones) is kept.
+ * @throws RangeError for unknown `tones`.
+ */
+export declare function convertTones(pinyin: string, tones: ToneForm): string;
+
+/**
+ * The indexes into `text` (UTF-16 units, as `text[i]` and `slice` count) of the characters that a
+ * pinyin query spells, in order, or `[]`: the match that begins earliest. A query part matches any
+ * reading of a character; a tone digit asks for that tone; spaces and apostrophes separate parts.
+ */
+export declare function match(text: string, query: string, options?: MatchOptions): number[];

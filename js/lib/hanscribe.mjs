@@ -45,6 +45,8 @@ let results = 0;  // the word index of the module's record of results (see hs_re
 let lists = [];
 let inputPointer = 0;
 let inputCapacity = 0;
+// Counts the instances started: the module's objects (see Owned) belong to one of them.
+let instanceNumber = 0;
 // A view of the input buffer, kept between calls: making one costs a short text as much as
 // encoding it.
 let inputView = null;
@@ -97,6 +99,7 @@ const imports = {
 function start(instance) {
   instance.exports._initialize();
   wasm = instance.exports;
+  instanceNumber++;
   bytes = null;
   words = null;
   inputView = null;
@@ -135,25 +138,35 @@ function checkReady(name) {
   throw new Error(`hanscribe.${name}: the module is not ready yet; await hanscribe.ready before converting`);
 }
 
-function checkText(name, text) {
-  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: text must be a string, not ${describe(text)}`);
+function checkText(name, text, what = 'text') {
+  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: ${what} must be a string, not ${describe(text)}`);
   if (text.length > maxTextLength) {
     throw new RangeError(`hanscribe.${name}: the text is too large: ${text.length} UTF-16 units, at most ${maxTextLength} in one call; convert it in pieces`);
   }
 }
 
-// Writes the text into the module's input buffer as UTF-8 (a lone surrogate becomes U+FFFD) and
-// returns its length in bytes.
-function writeInput(text) {
+// Makes the module's input buffer hold at least `units` UTF-16 units of text as UTF-8.
+function reserveInput(units) {
   // UTF-8 takes at most three bytes for each UTF-16 unit.
-  const needed = text.length * 3;
+  const needed = units * 3;
   if (needed > inputCapacity || (inputCapacity > keptBytes && needed <= keptBytes)) {
     inputPointer = wasm.hs_input(needed);
     inputCapacity = needed;
     inputView = null;
   }
   if (inputView === null) inputView = memory().subarray(inputPointer, inputPointer + inputCapacity);
+}
+
+// Writes the text into the module's input buffer as UTF-8 (a lone surrogate becomes U+FFFD) and
+// returns its length in bytes.
+function writeInput(text) {
+  reserveInput(text.length);
   return encoder.encodeInto(text, inputView).written;
+}
+
+// Writes two texts one after the other (reserve room for both first); returns the second's bytes.
+function writeInputAfter(offset, text) {
+  return encoder.encodeInto(text, inputView.subarray(offset)).written;
 }
 
 // What a conversion that threw leaves behind. Should the module abort (out of memory), what the call
@@ -218,11 +231,18 @@ function styleOf(name, style) {
   return style;
 }
 
-function toneFormOf(tones) {
-  if (tones === undefined) return 0;
+function toneFormOf(name, tones, unset = 0) {
+  if (tones === undefined && unset >= 0) return unset;
   const form = toneForms.indexOf(tones);
-  if (form < 0) throw new RangeError(`hanscribe.romanize: tones must be 'marks', 'digits' or 'none', not ${describe(tones)}`);
+  if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits' or 'none', not ${describe(tones)}`);
   return form;
+}
+
+// The address of the caller's words in the module, 0 for none.
+function wordsOf(name, words) {
+  if (words === undefined || words === null) return 0;
+  if (!(words instanceof UserWords)) throw new TypeError(`hanscribe.${name}: words must be a hanscribe.UserWords, not ${describe(words)}`);
+  return words[address](name);
 }
 
 // Each option is read once and checked before the text goes into the module: a getter that calls
@@ -240,8 +260,10 @@ export function pinyin(text, options) {
   const context = flagOf(o.context, false);
   const toneSandhi = flagOf(o.toneSandhi, false);
   if (toneSandhi && !context) throw new TypeError('hanscribe.pinyin: toneSandhi needs context: true (tones change only between the words of a text read in context)');
+  const words = wordsOf('pinyin', o.words);
+  if (words !== 0 && !context) throw new TypeError('hanscribe.pinyin: words needs context: true (they are words of a text read in context)');
   try {
-    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi);
+    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words);
     return readLists();
   } catch (error) {
     throw failed('pinyin', text.length, error);
@@ -268,15 +290,289 @@ export function romanize(text, options) {
   checkReady('romanize');
   checkText('romanize', text);
   const o = optionsOf('romanize', options);
-  const tones = toneFormOf(o.tones);
+  const tones = toneFormOf('romanize', o.tones);
   const capitalize = flagOf(o.capitalize, true);
   const toneSandhi = flagOf(o.toneSandhi, false);
+  const words = wordsOf('romanize', o.words);
   try {
-    wasm.hs_romanize(writeInput(text), tones, capitalize, toneSandhi);
+    wasm.hs_romanize(writeInput(text), tones, capitalize, toneSandhi, words);
   } catch (error) {
     throw failed('romanize', text.length, error);
   }
   return readOutput();
+}
+
+// The text as an HTML fragment, each Chinese character in a ruby element with its reading in
+// context; everything else HTML-escaped, each line break written <br>.
+export function ruby(text, options) {
+  checkReady('ruby');
+  checkText('ruby', text);
+  const o = optionsOf('ruby', options);
+  const tones = toneFormOf('ruby', o.tones);
+  const toneSandhi = flagOf(o.toneSandhi, false);
+  const words = wordsOf('ruby', o.words);
+  try {
+    wasm.hs_ruby(writeInput(text), tones, toneSandhi, words);
+  } catch (error) {
+    throw failed('ruby', text.length, error);
+  }
+  return readOutput();
+}
+
+// Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
+export function convertTones(pinyin, tones) {
+  checkReady('convertTones');
+  checkText('convertTones', pinyin, 'pinyin');
+  const form = toneFormOf('convertTones', tones, -1);
+  try {
+    wasm.hs_convert_tones(writeInput(pinyin), form);
+  } catch (error) {
+    throw failed('convertTones', pinyin.length, error);
+  }
+  return readOutput();
+}
+
+function matchOptionsOf(name, options) {
+  const o = optionsOf(name, options);
+  return [flagOf(o.initials, true), flagOf(o.continuous, false)];
+}
+
+function checkQuery(name, query) {
+  if (typeof query !== 'string') throw new TypeError(`hanscribe.${name}: query must be a string, not ${describe(query)}`);
+}
+
+// The numbers the last search wrote.
+function readNumbers() {
+  const all = memoryWords();
+  const begin = all[results] >>> 2;
+  return Array.from(all.subarray(begin, begin + all[results + 1]));
+}
+
+const surrogatePair = /[\uD800-\uDBFF][\uDC00-\uDFFF]/;
+
+// Code point positions as indexes into the string: a character outside the BMP takes two units.
+function stringIndexes(text, positions) {
+  if (positions.length === 0 || !surrogatePair.test(text)) return positions;
+  let unit = 0;
+  let codePoint = 0;
+  for (let k = 0; k < positions.length; k++) {
+    for (; codePoint < positions[k]; codePoint++) {
+      const c = text.charCodeAt(unit);
+      unit += c >= 0xd800 && c < 0xdc00 && (text.charCodeAt(unit + 1) & 0xfc00) === 0xdc00 ? 2 : 1;
+    }
+    positions[k] = unit;
+  }
+  return positions;
+}
+
+// The indexes into the text of the characters that a pinyin query spells, in order, or [].
+export function match(text, query, options) {
+  checkReady('match');
+  checkText('match', text);
+  checkQuery('match', query);
+  const [initials, continuous] = matchOptionsOf('match', options);
+  try {
+    reserveInput(text.length + query.length);
+    const textSize = encoder.encodeInto(text, inputView).written;
+    wasm.hs_match(textSize, writeInputAfter(textSize, query), initials, continuous);
+  } catch (error) {
+    throw failed('match', text.length, error);
+  }
+  return stringIndexes(text, readNumbers());
+}
+
+// The module's objects that JavaScript objects own: each is freed by its owner's dispose(), or once
+// the owner is garbage-collected. One of an instance that aborted went with it; the owner makes it
+// again in the fresh instance from what it was made from.
+const owned = new FinalizationRegistry((held) => held.free());
+const address = Symbol('address');
+
+class Owned {
+  constructor(name, make, free) {
+    this.name = name;
+    this.make = make;
+    this.freeAddress = free;
+    this.at = 0;
+    this.instance = 0;
+    this.disposed = false;
+  }
+
+  address(caller) {
+    if (this.disposed) throw new Error(`hanscribe.${caller}: this ${this.name} was disposed of`);
+    if (this.instance !== instanceNumber) {
+      this.at = this.make();
+      this.instance = instanceNumber;
+    }
+    return this.at;
+  }
+
+  free() {
+    if (this.instance === instanceNumber && wasm !== null) this.freeAddress(this.at);
+    this.instance = 0;
+  }
+}
+
+function checkEntry(word, readings) {
+  if (typeof word !== 'string') throw new TypeError(`hanscribe.UserWords: a word must be a string, not ${describe(word)}`);
+  if (typeof readings === 'string') return readings;
+  if (Array.isArray(readings) && readings.every((r) => typeof r === 'string')) return readings.join(' ');
+  throw new TypeError(`hanscribe.UserWords: the readings of ${word} must be a string or an array of strings, not ${describe(readings)}`);
+}
+
+// [word, readings] pairs from an object, a Map or an iterable of pairs.
+function entriesOf(words) {
+  if (typeof words === 'string') {
+    throw new TypeError('hanscribe.UserWords: takes an object, a Map or [word, readings] pairs; for lines of text use UserWords.fromText(text)');
+  }
+  if (words === null || typeof words !== 'object') {
+    throw new TypeError(`hanscribe.UserWords: takes an object, a Map or [word, readings] pairs, not ${describe(words)}`);
+  }
+  const pairs = typeof words[Symbol.iterator] === 'function' ? words : Object.entries(words);
+  const entries = [];
+  for (const pair of pairs) {
+    if (!Array.isArray(pair) || pair.length !== 2) {
+      throw new TypeError(`hanscribe.UserWords: each entry must be a [word, readings] pair, not ${describe(pair)}`);
+    }
+    entries.push([pair[0], checkEntry(pair[0], pair[1])]);
+  }
+  return entries;
+}
+
+function wordsFromEntries(entries) {
+  const words = wasm.hs_words_new();
+  for (const [word, readings] of entries) {
+    reserveInput(word.length + readings.length);
+    const wordSize = encoder.encodeInto(word, inputView).written;
+    if (!wasm.hs_words_add(words, wordSize, writeInputAfter(wordSize, readings))) {
+      const reason = readOutput();
+      wasm.hs_words_free(words);
+      throw new RangeError(`hanscribe.UserWords: ${reason}`);
+    }
+  }
+  return words;
+}
+
+function wordsFromText(text) {
+  const words = wasm.hs_words_from_text(writeInput(text));
+  if (words === 0) throw new RangeError(`hanscribe.UserWords.fromText: ${readOutput()}`);
+  return words;
+}
+
+// The lines UserWords.fromText hands to the constructor.
+class WordsText {
+  constructor(text) {
+    this.text = text;
+  }
+}
+
+// Words of the caller's own, each with its readings, which the conversions in context read before
+// the built-in words. Read-only once made; dispose() frees its memory in the module at once.
+export class UserWords {
+  #held;
+  #size;
+
+  constructor(words) {
+    checkReady('UserWords');
+    let make;
+    if (words instanceof WordsText) {
+      const { text } = words;
+      make = () => wordsFromText(text);
+    } else {
+      const entries = entriesOf(words ?? []);
+      make = () => wordsFromEntries(entries);
+    }
+    this.#held = new Owned('UserWords', make, (at) => wasm.hs_words_free(at));
+    try {
+      this.#size = wasm.hs_words_size(this.#held.address('UserWords'));
+    } catch (error) {
+      throw error instanceof RangeError ? error : failed('UserWords', 0, error);
+    }
+    owned.register(this, this.#held, this.#held);
+  }
+
+  // The words of lines "word<TAB>readings" (blank lines and lines starting with # skipped).
+  static fromText(text) {
+    checkReady('UserWords.fromText');
+    checkText('UserWords.fromText', text);
+    return new UserWords(new WordsText(text));
+  }
+
+  // The number of distinct words.
+  get size() {
+    return this.#size;
+  }
+
+  [address](caller) {
+    return this.#held.address(caller);
+  }
+
+  dispose() {
+    if (this.#held.disposed) return;
+    owned.unregister(this.#held);
+    this.#held.free();
+    this.#held.disposed = true;
+  }
+}
+
+// Many strings (names, places, contacts) indexed for pinyin search. Read-only once made; dispose()
+// frees its memory in the module at once.
+export class MatchIndex {
+  #held;
+  #size;
+
+  constructor(entries) {
+    checkReady('MatchIndex');
+    if (typeof entries === 'string' || entries === null || typeof entries?.[Symbol.iterator] !== 'function') {
+      throw new TypeError(`hanscribe.MatchIndex: entries must be an iterable of strings, not ${describe(entries)}`);
+    }
+    // One text of the entries, each ended by a line break: a line break inside an entry becomes a
+    // space, which matches the same (neither is a Chinese character).
+    let text = '';
+    for (const entry of entries) {
+      if (typeof entry !== 'string') throw new TypeError(`hanscribe.MatchIndex: entries must be strings, not ${describe(entry)}`);
+      text += `${entry.includes('\n') ? entry.replaceAll('\n', ' ') : entry}\n`;
+    }
+    checkText('MatchIndex', text);
+    this.#held = new Owned('MatchIndex', () => wasm.hs_index_new(writeInput(text)), (at) => wasm.hs_index_free(at));
+    try {
+      this.#size = wasm.hs_index_size(this.#held.address('MatchIndex'));
+    } catch (error) {
+      throw failed('MatchIndex', text.length, error);
+    }
+    owned.register(this, this.#held, this.#held);
+  }
+
+  // The indexes of the entries that the pinyin query spells (as match does), in ascending order.
+  find(query, options) {
+    checkReady('MatchIndex.find');
+    checkQuery('MatchIndex.find', query);
+    const [initials, continuous] = matchOptionsOf('MatchIndex.find', options);
+    const index = this.#held.address('MatchIndex.find');
+    try {
+      reserveInput(query.length);
+      wasm.hs_index_find(index, writeInput(query), initials, continuous);
+    } catch (error) {
+      throw failed('MatchIndex.find', query.length, error);
+    }
+    return readNumbers();
+  }
+
+  // The number of entries.
+  get size() {
+    return this.#size;
+  }
+
+  dispose() {
+    if (this.#held.disposed) return;
+    owned.unregister(this.#held);
+    this.#held.free();
+    this.#held.disposed = true;
+  }
+}
+
+if (typeof Symbol.dispose === 'symbol') {
+  UserWords.prototype[Symbol.dispose] = UserWords.prototype.dispose;
+  MatchIndex.prototype[Symbol.dispose] = MatchIndex.prototype.dispose;
 }
 
 // For the package's own tests only, outside the interface: bytes of the WebAssembly heap in use.

@@ -2,15 +2,20 @@
 // buffer and calls one conversion. Reading lists come back as numbers, one per list, each distinct
 // list numbered the first time it is met: JavaScript keeps one frozen array for each number, so a
 // result costs it no decoding, no splitting and no allocation beyond the array it returns.
-// Romanized text comes back as UTF-8 in the output buffer. Where the results are, JavaScript reads
-// from one record after each call, so that a call crosses into the module once.
+// Romanized text comes back as UTF-8 in the output buffer, and positions of a search as numbers.
+// Where the results are, JavaScript reads from one record after each call, so that a call crosses
+// into the module once. The caller's own words and search indexes live in the module, each owned by
+// a JavaScript object through its address.
 #include <emscripten/stack.h>
 #include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,6 +210,21 @@ void numberList(std::int32_t, std::span<const std::string_view> readings) {
   numbers.push_back(listNumbers.numberOf(readings));
 }
 
+hanscribe::ToneForm toneFormOf(std::int32_t tones) { return static_cast<hanscribe::ToneForm>(tones); }
+
+// The reason of a call that failed, in the output.
+void publishReason(const char* reason) {
+  startBuffer(output);
+  output = reason;
+  publishOutput();
+}
+
+void publishPositions(const std::vector<std::size_t>& positions) {
+  startBuffer(numbers);
+  numbers.assign(positions.begin(), positions.end());
+  publishNumbers();
+}
+
 // The list number of each reading in context by its number, for each style (kNone: not met yet), so
 // that a character's list costs one lookup.
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -212,7 +232,8 @@ std::vector<std::uint32_t> contextListNumbers[10];
 
 // The first readings in context: the module's Args keep the package default fallback, which gives
 // no readings, so each character with an entry has a list of its one reading and nothing else has
-// any (as PinyinInContext gives them).
+// any (as PinyinInContext gives them). The caller's words have readings of their own, without a
+// number: a call with them goes through ForEachPinyinInContext.
 void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
   hanscribe::ReadingNumbersInContext(contextReading, inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
   if (size > kKeptTextBytes) contextReading = hanscribe::ContextReading();
@@ -228,6 +249,16 @@ void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool ton
 }
 
 }  // namespace
+
+// Memory that runs out aborts the module, as it does without exceptions: the module is built with
+// them only for the reasons of the caller's bad words, and JavaScript starts a fresh instance after
+// an abort.
+void* operator new(std::size_t size) {
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  std::abort();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 extern "C" {
 
@@ -257,14 +288,16 @@ void hs_lists_from(std::size_t first) {
   publishOutput();
 }
 
-// The reading lists of the first `size` bytes of the input, one character at a time or in context.
-void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi) {
+// The reading lists of the first `size` bytes of the input, one character at a time or in context
+// (with the caller's words, or none when null).
+void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi,
+               const hanscribe::UserWords* words) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
-  if (context && !heteronym) {
+  if (context && !heteronym && words == nullptr) {
     numberFirstReadingsInContext(size, style, toneSandhi);
   } else if (context) {
-    hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi}, numberList);
+    hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi, words}, numberList);
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }
@@ -288,11 +321,79 @@ void hs_exhaust_memory() {
 }
 
 // tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
-void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi) {
+void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi,
+                 const hanscribe::UserWords* words) {
   startBuffer(output);
-  output = hanscribe::Romanize(inputText(size),
-                               hanscribe::RomanizeOptions{static_cast<hanscribe::ToneForm>(tones), capitalize, toneSandhi});
+  output = hanscribe::Romanize(inputText(size), hanscribe::RomanizeOptions{toneFormOf(tones), capitalize, toneSandhi, words});
   publishOutput();
 }
+
+void hs_ruby(std::size_t size, std::int32_t tones, bool toneSandhi, const hanscribe::UserWords* words) {
+  startBuffer(output);
+  output = hanscribe::Ruby(inputText(size), hanscribe::RubyOptions{toneFormOf(tones), toneSandhi, words});
+  publishOutput();
+}
+
+void hs_convert_tones(std::size_t size, std::int32_t tones) {
+  startBuffer(output);
+  output = hanscribe::ConvertTones(inputText(size), toneFormOf(tones));
+  publishOutput();
+}
+
+// The code point positions that the query (the querySize bytes of the input after the text's
+// textSize) spells in the text, as numbers.
+void hs_match(std::size_t textSize, std::size_t querySize, bool initials, bool continuous) {
+  const std::string_view query(input.get() + textSize, querySize);
+  publishPositions(hanscribe::Match(inputText(textSize), query, hanscribe::MatchOptions{initials, continuous}));
+}
+
+hanscribe::UserWords* hs_words_new() { return new hanscribe::UserWords(); }
+
+// Adds the word in the first wordSize bytes of the input with the readings in the readingsSize bytes
+// after it; false, with the reason in the output, for a bad entry.
+bool hs_words_add(hanscribe::UserWords* words, std::size_t wordSize, std::size_t readingsSize) {
+  try {
+    words->Add(inputText(wordSize), std::string_view(input.get() + wordSize, readingsSize));
+    return true;
+  } catch (const std::invalid_argument& e) {
+    publishReason(e.what());
+    return false;
+  }
+}
+
+// The words of the lines "word<TAB>readings" in the first `size` bytes of the input; null, with the
+// reason in the output, for a bad line.
+hanscribe::UserWords* hs_words_from_text(std::size_t size) {
+  try {
+    return new hanscribe::UserWords(hanscribe::UserWords::FromText(inputText(size)));
+  } catch (const std::invalid_argument& e) {
+    publishReason(e.what());
+    return nullptr;
+  }
+}
+
+std::size_t hs_words_size(const hanscribe::UserWords* words) { return words->size(); }
+void hs_words_free(hanscribe::UserWords* words) { delete words; }
+
+// An index of the entries in the first `size` bytes of the input, each ended by "\n".
+hanscribe::MatchIndex* hs_index_new(std::size_t size) {
+  std::vector<std::string_view> entries;
+  const std::string_view text = inputText(size);
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    entries.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return new hanscribe::MatchIndex(std::span<const std::string_view>(entries));
+}
+
+// The indexes of the entries the query in the first querySize bytes of the input matches, as numbers.
+void hs_index_find(const hanscribe::MatchIndex* index, std::size_t querySize, bool initials, bool continuous) {
+  publishPositions(index->Find(inputText(querySize), hanscribe::MatchOptions{initials, continuous}));
+}
+
+std::size_t hs_index_size(const hanscribe::MatchIndex* index) { return index->size(); }
+void hs_index_free(hanscribe::MatchIndex* index) { delete index; }
 
 }  // extern "C"

@@ -125,10 +125,13 @@ function convertingGetter(options, name, value) {
 
 test('options are read before the text goes into the module', () => {
   const text = '中国银行';
+  const words = new hs.UserWords({ 银行: 'yín xíng' });
   const cases = [
-    [hs.pinyin, ['style', 'heteronym', 'context', 'toneSandhi'], { style: hs.Style.TONE3, heteronym: true, context: true, toneSandhi: true }],
+    [hs.pinyin, ['style', 'heteronym', 'context', 'toneSandhi', 'words'], { style: hs.Style.TONE3, heteronym: true, context: true, toneSandhi: true, words }],
     [hs.namePinyin, ['style', 'heteronym'], { style: hs.Style.TONE3, heteronym: true }],
-    [hs.romanize, ['tones', 'capitalize', 'toneSandhi'], { tones: 'digits', capitalize: false, toneSandhi: true }],
+    [hs.romanize, ['tones', 'capitalize', 'toneSandhi', 'words'], { tones: 'digits', capitalize: false, toneSandhi: true, words }],
+    [hs.ruby, ['tones', 'toneSandhi', 'words'], { tones: 'digits', toneSandhi: true, words }],
+    [(t, options) => hs.match(`${t}北京`, 'zgbj', options), ['initials', 'continuous'], { initials: true, continuous: true }],
   ];
   for (const [convert, names, options] of cases) {
     const expected = convert(text, options);

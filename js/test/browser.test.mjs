@@ -19,6 +19,8 @@ const cases = [
   ['namePinyin', '欧阳修', { style: 0 }],
   ['romanize', '北京欢迎你！Hello, 世界。', { tones: 'digits' }],
   ['romanize', '他一个人去了上海', {}],
+  ['ruby', '银行<br>\n重庆', { tones: 'digits' }],
+  ['convertTones', 'zhong1guo2 Bei3jing1', 'marks'],
 ];
 
 const types = { '.mjs': 'text/javascript', '.html': 'text/html; charset=utf-8', '.gz': 'application/gzip' };
@@ -78,6 +80,9 @@ test('the ES module runs in headless Chromium with the results of Node', {
     assert.match(page.early, /^Error: hanscribe\.pinyin: .*await hanscribe\.ready/);
     assert.deepEqual(page.results, cases.map(([name, text, options]) => hs[name](text, options)));
     assert.equal(page.typeError, 'TypeError');
+    assert.equal(page.wordsError, 'RangeError: hanscribe.UserWords: user word "银行": 2 characters, 1 reading');
+    const withWords = [hs.romanize('去银行', { words: new hs.UserWords({ 银行: 'yín xíng' }) }), hs.match('𠀀北京', 'bj'), [1]];
+    assert.deepEqual(page.withWords, [withWords, withWords]);
     assert.equal(page.abort, 'RangeError');
     assert.deepEqual(page.afterAbort, page.results);
   } finally {

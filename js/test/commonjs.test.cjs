@@ -12,10 +12,21 @@ const earlyError = (() => {
   }
   return null;
 })();
+// The classes can be taken before ready; making an object needs the module.
+const { UserWords } = hs;
+const earlyWordsError = (() => {
+  try {
+    UserWords.fromText('');
+  } catch (error) {
+    return error;
+  }
+  return null;
+})();
 
 test('a call before ready throws a clear Error', () => {
   assert.ok(earlyError instanceof Error);
   assert.match(earlyError.message, /^hanscribe\.romanize: .*await hanscribe\.ready/);
+  assert.match(earlyWordsError.message, /^hanscribe\.UserWords\.fromText: .*await hanscribe\.ready/);
 });
 
 test('require gives the interface of the ES module, with its results', async () => {
@@ -28,4 +39,13 @@ test('require gives the interface of the ES module, with its results', async () 
   assert.deepEqual(hs.namePinyin('单田芳'), esm.namePinyin('单田芳'));
   assert.equal(hs.romanize(text, { tones: 'none' }), esm.romanize(text, { tones: 'none' }));
   assert.throws(() => hs.pinyin(1), TypeError);
+  const words = hs.UserWords.fromText('银行\tyín xíng\n');
+  const index = new hs.MatchIndex(['北京']);
+  assert.ok(words instanceof hs.UserWords && words instanceof esm.UserWords && !(words instanceof hs.MatchIndex));
+  assert.ok(new hs.UserWords({ 银行: 'yín xíng' }) instanceof esm.UserWords);
+  assert.ok(index instanceof hs.MatchIndex && index instanceof esm.MatchIndex);
+  assert.deepEqual(index.find('bj'), [0]);
+  assert.equal(hs.ruby(text, { words, tones: 'digits' }), esm.ruby(text, { words, tones: 'digits' }));
+  assert.deepEqual(hs.match(text, 'yhz', { continuous: true }), esm.match(text, 'yhz', { continuous: true }));
+  assert.equal(hs.convertTones('zhong1guo2', 'marks'), 'zhōngguó');
 });

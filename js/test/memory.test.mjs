@@ -2,12 +2,23 @@
 // were, once the first calls have sized the buffers and numbered the reading lists.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import * as hs from '../lib/hanscribe.mjs';
 
 await hs.ready;
 
+// The module's objects the calls use, made once; after an abort they are made again.
+const words = new hs.UserWords({ 银行: 'yín xíng', 重庆: 'Zhòng qìng' });
+const index = new hs.MatchIndex(['北京', '上海', '重庆', '银行行长']);
+
 const calls = [
   () => hs.pinyin('我们都是中国人。'),
+  () => hs.pinyin('我们去银行和重庆', { context: true, words }),
+  () => hs.ruby('银行<b>\n重庆', { words }),
+  () => hs.convertTones('zhong1guo2 Bei3jing1', 'marks'),
+  () => hs.match('我们在北京见面', 'bjjm'),
+  () => index.find('yh'),
   () => hs.pinyin('重庆的重量', { context: false, heteronym: true, style: hs.Style.TONE2 }),
   () => hs.pinyin('一个不是', { context: true, toneSandhi: true, style: hs.Style.FINALS_TONE3 }),
   () => hs.namePinyin('欧阳修', { heteronym: true }),
@@ -68,4 +79,22 @@ test('after a call that runs the module out of memory, a fresh module takes its 
   }
   assert.ok(hs._heapBytesInUse() <= heapBefore, `heap in use ${hs._heapBytesInUse()} bytes, ${heapBefore} before`);
   assert.equal(hs.romanize('中国人'.repeat(12.5e6 / 9)).length > 12.5e6 / 3, true);
+});
+
+test('UserWords and MatchIndex leave nothing behind: disposed of, or collected', async () => {
+  const make = () => [new hs.UserWords({ 银行: 'yín xíng' }), hs.UserWords.fromText('重庆\tZhòng qìng\n'), new hs.MatchIndex(['北京', '上海'])];
+  for (const made of make()) made.dispose();
+  const heapBefore = hs._heapBytesInUse();
+  for (let i = 0; i < 10_000; i++) for (const made of make()) made.dispose();
+  assert.equal(hs._heapBytesInUse(), heapBefore);
+  // Dropped without dispose(): freed once collected.
+  setFlagsFromString('--expose-gc');
+  const gc = runInNewContext('gc');
+  for (let i = 0; i < 2_000; i++) make();
+  assert.ok(hs._heapBytesInUse() > heapBefore);
+  for (let round = 0; round < 100 && hs._heapBytesInUse() > heapBefore; round++) {
+    gc();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  assert.equal(hs._heapBytesInUse(), heapBefore);
 });

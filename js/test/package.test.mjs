@@ -33,7 +33,7 @@ test('the tarball holds the package and none of its build', () => {
   ]);
 });
 
-test('installed offline into an empty project, it works from require and import, in under 1.2 MB', () => {
+test('installed offline into an empty project, it works from require and import, in under 1.25 MB', () => {
   const project = join(work, 'project');
   execFileSync('mkdir', [project]);
   writeFileSync(join(project, 'package.json'), '{ "name": "consumer", "private": true }\n');
@@ -48,5 +48,6 @@ test('installed offline into an empty project, it works from require and import,
   assert.equal(run(['--input-type=module', '-e', program("import('hanscribe')")]), expected);
 
   const installed = bytesUnder(join(project, 'node_modules/hanscribe'));
-  assert.ok(installed < 1.2e6, `installed size ${installed} bytes`);
+  // The package's budget: the tables of readings, words and the polyphone model are most of it.
+  assert.ok(installed < 1.25e6, `installed size ${installed} bytes`);
 });

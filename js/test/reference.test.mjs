@@ -1,9 +1,13 @@
 // Every style and mode of the binding gives the C++ library's own results, read from the reference
-// program: so the binding is right whatever the conversions in context come to return.
+// program: so the binding is right whatever the conversions in context come to return. So are the
+// caller's own words in each conversion in context, ruby, the tone forms and the pinyin search.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
 import * as hs from '../lib/hanscribe.mjs';
-import { joined, names, noReference, referenceLines, texts } from './support.mjs';
+import { jsDir, joined, names, noReference, referenceLines, texts } from './support.mjs';
 
 await hs.ready;
 const flag = (value) => (value ? '1' : '0');
@@ -48,4 +52,108 @@ test('romanize: every tone form, with and without capitals and tone sandhi', { s
       }
     }
   }
+});
+
+// The caller's own words of the tests, lines "word<TAB>readings", for the reference program and for
+// the package.
+const wordsFile = join(jsDir, 'test/fixtures/words.txt');
+const fixtureWords = () => hs.UserWords.fromText(readFileSync(wordsFile, 'utf8'));
+// Lines with the words of the library's own tests of them.
+const wordsLines = ['花园里开着花，花儿很香。', '长江大桥很长', '他去银行了，行长不在。'];
+
+test('the caller\'s words in pinyin in context, romanize and ruby', { skip: noReference }, async (t) => {
+  const inputs = [...texts(), ...wordsLines];
+  const words = fixtureWords();
+  for (const style of [hs.Style.TONE, hs.Style.TONE3, hs.Style.INITIALS]) {
+    for (const heteronym of [false, true]) {
+      for (const toneSandhi of [false, true]) {
+        const options = { style, heteronym, context: true, toneSandhi, words };
+        await t.test(`pinyin ${JSON.stringify({ style, heteronym, toneSandhi })}`, () => {
+          const expected = referenceLines(['pinyin', String(style), flag(heteronym), '1', flag(toneSandhi), wordsFile], inputs);
+          assert.deepEqual(inputs.map((text) => joined(hs.pinyin(text, options))), expected);
+        });
+      }
+    }
+  }
+  for (const tones of ['marks', 'digits', 'none']) {
+    for (const toneSandhi of [false, true]) {
+      await t.test(`romanize and ruby ${JSON.stringify({ tones, toneSandhi })}`, () => {
+        for (const capitalize of [true, false]) {
+          const expected = referenceLines(['romanize', tones, flag(capitalize), flag(toneSandhi), wordsFile], inputs);
+          assert.deepEqual(inputs.map((text) => hs.romanize(text, { tones, capitalize, toneSandhi, words })), expected);
+        }
+        const expected = referenceLines(['ruby', tones, flag(toneSandhi), wordsFile], inputs);
+        assert.deepEqual(inputs.map((text) => hs.ruby(text, { tones, toneSandhi, words })), expected);
+      });
+    }
+  }
+  words.dispose();
+});
+
+test('ruby: every tone form, with and without tone sandhi', { skip: noReference }, () => {
+  const inputs = texts();
+  for (const tones of ['marks', 'digits', 'none']) {
+    for (const toneSandhi of [false, true]) {
+      const expected = referenceLines(['ruby', tones, flag(toneSandhi)], inputs);
+      assert.deepEqual(inputs.map((text) => hs.ruby(text, { tones, toneSandhi })), expected, JSON.stringify({ tones, toneSandhi }));
+    }
+  }
+});
+
+test('convertTones: the texts romanized, and lines partly pinyin, into every tone form', { skip: noReference }, () => {
+  const lines = [
+    'Zhōngguó rén, nǐ hǎo!', 'zhong1guo2 ren2', 'lü4 lv4 nü3 Lüe4', 'huār hua1r huar1 yi2huir4', "fāngàn Xi'ān",
+    'ma5 ma0 de', 'mp3 Wi-Fi 2026 hello world', 'pinyin without tones', 'ZHONG1 Guo2', '', 'a1 e2 o3 ê4 m2 ng3',
+    // The library's own tests' lines.
+    'zhi1r wanr2 nǎr', 'zhi1ran2', 'Bei3jing1 ZHONG1 LÜ4 Ōu', "Xī'ān Zhōng-guó xi1'an1", "fāngàn fāng'àn",
+    "xi1an1 ka5o4 Xī'ān", 'n2 ng2 m3en', 'm̄ ê̄', '(ni3hao3!), "hao3"', 'xiān1 zhong12 a0\u0300 ma\u0300\u0301',
+    'xīa xīān', 'café naïve', '中文 «ni» ÷', 'hao3 mei2 gou3 gui4 liu2',
+    ...texts().flatMap((text) => [hs.romanize(text), hs.romanize(text, { tones: 'digits' })]),
+  ];
+  for (const tones of ['marks', 'digits', 'none']) {
+    assert.deepEqual(lines.map((line) => hs.convertTones(line, tones)), referenceLines(['tones', tones], lines), tones);
+  }
+});
+
+// Pinyin search: each query against each text, and against them all as an index.
+const queries = ['bj', 'beijing', 'Bei3 jing1', "bei'j", 'zhong', 'zq', 'cq', 'zhong4', 'xian', 'yiqi', 'yq', 'y', 'lü',
+  'lv', 'yinyue', 'hang', 'xing', 'hh', 'ab', '', '123', ' ', 'dczz', 'zhangdade', 'shanghai', 'hao', 'he', 'ye'];
+// The texts and queries of the library's own tests of the search.
+const libraryMatches = [
+  ['北京', 'beij'], ['北京', 'BeiJing'], ['北京', 'bei jing'], ['北京', 'be ijing'], ['西安', "xi'an"], ['先', 'xian'],
+  ['中', 'zhong1'], ['种', 'zhong1'], ['种', 'zhong4'], ['中', 'zh1'], ['的', 'de5'], ['女儿', 'nver'],
+  ['女儿', 'nüer'], ['略', 'lue'], ['去', 'qv'], ['女', 'nu'], ['我住在北京市', 'bj'], ['abc，北京', 'bj'],
+  ['南京北京', 'j'], ['北方的京城北京', 'bj'], ['北 京', 'bj'], ['北京大学京', 'bjdx'], ['西安', 'x'],
+  ['北京', "12 '"], ['北京', 'bjdx'],
+];
+const matchOptions = [[true, false], [false, false], [true, true], [false, true]];
+
+// Code point positions, which the reference program writes, as indexes into the string.
+function codePointPositions(text, indexes) {
+  return indexes.map((index) => [...text.slice(0, index)].length);
+}
+
+test('match: every query against every text, with and without initials and continuity', { skip: noReference }, () => {
+  const inputs = [...texts(), ...names()].filter((text) => !text.includes('\t'));
+  const pairs = [...inputs.flatMap((text) => queries.map((query) => [text, query])), ...libraryMatches];
+  for (const [initials, continuous] of matchOptions) {
+    const expected = referenceLines(['match', flag(initials), flag(continuous)], pairs.map(([text, query]) => `${text}\t${query}`));
+    const got = pairs.map(([text, query]) => codePointPositions(text, hs.match(text, query, { initials, continuous })).join(' '));
+    assert.deepEqual(got, expected, JSON.stringify({ initials, continuous }));
+  }
+});
+
+const work = mkdtempSync(join(tmpdir(), 'hanscribe-reference-'));
+after(() => rmSync(work, { recursive: true, force: true }));
+
+test('MatchIndex: every query, with and without initials and continuity', { skip: noReference }, () => {
+  const entries = [...texts(), ...names()];
+  const entriesFile = join(work, 'entries.txt');
+  writeFileSync(entriesFile, entries.map((entry) => `${entry}\n`).join(''));
+  const index = new hs.MatchIndex(entries);
+  for (const [initials, continuous] of matchOptions) {
+    const expected = referenceLines(['index', flag(initials), flag(continuous), entriesFile], queries);
+    assert.deepEqual(queries.map((query) => index.find(query, { initials, continuous }).join(' ')), expected, JSON.stringify({ initials, continuous }));
+  }
+  index.dispose();
 });

@@ -7,15 +7,18 @@
     [['zhong1'], ['guo2']]
 
 The conversions release the GIL while a long text converts, so threads convert in parallel, and they
-pickle, so that process pools and clusters can ship them to their workers.
+pickle, so that process pools and clusters can ship them to their workers: so do UserWords and
+MatchIndex, by the data they were built from.
 """
 
-from collections.abc import Mapping
+import os
+from collections.abc import Iterable, Mapping
 from enum import IntEnum
 
 from . import _hanscribe
 
-__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "dictionary"]
+__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "UserWords", "match",
+           "MatchIndex", "dictionary"]
 
 __version__ = _hanscribe.VERSION
 
@@ -38,6 +41,99 @@ class Style(IntEnum):
 _TONE_FORMS = {"marks": 0, "digits": 1, "none": 2}
 
 
+def _tone_form(tones):
+    try:
+        return _TONE_FORMS[tones]
+    except (KeyError, TypeError):
+        raise ValueError(f"tones must be 'marks', 'digits' or 'none', not {tones!r}") from None
+
+
+def _check_str(name, value):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be str, not {type(value).__name__}")
+
+
+class UserWords:
+    """Words of your own, each with its readings, which the conversions in context (pinyin with
+    context=True, romanize, ruby) read before the built-in words: the longest of them that starts at
+    a character wins.
+
+    UserWords(words): words is a mapping {word: readings} or an iterable of (word, readings) pairs,
+    a later pair replacing an earlier one of the same word. readings is one syllable per character,
+    in tone marks or digits, separated by spaces ("chóng qìng" or "chong2 qing4"), or a list of
+    them; a capital marks a proper noun's part. UserWords.from_file(path) and
+    UserWords.from_text(text) read lines "word<TAB>readings" (blank lines and lines starting with #
+    skipped). A bad entry raises ValueError with the reason; the error of a bad line names it.
+
+    Read-only once built, so threads may share it. It pickles as the entries or the text it was
+    built from. len() is the number of distinct words.
+    """
+
+    __slots__ = ("_words", "_source")
+
+    def __init__(self, words=()):
+        if isinstance(words, (str, bytes, os.PathLike)):
+            raise TypeError("UserWords takes a mapping or (word, readings) pairs; for a file use "
+                            "UserWords.from_file(path), for lines of text UserWords.from_text(text)")
+        pairs = words.items() if isinstance(words, Mapping) else words
+        if not isinstance(pairs, Iterable):
+            raise TypeError(f"UserWords takes a mapping or (word, readings) pairs, not {type(words).__name__}")
+        self._words = _hanscribe.UserWords()
+        entries = []
+        for pair in pairs:
+            word, readings = _entry_of(pair)
+            self._words.add(word, readings)
+            entries.append((word, readings))
+        self._source = entries
+
+    @classmethod
+    def from_text(cls, text):
+        """The words of lines "word<TAB>readings"."""
+        _check_str("text", text)
+        user_words = cls.__new__(cls)
+        user_words._words = _hanscribe.UserWords.from_text(text)
+        user_words._source = text
+        return user_words
+
+    @classmethod
+    def from_file(cls, path, encoding="utf-8"):
+        """The words of a file of lines "word<TAB>readings"; path is a str or an os.PathLike."""
+        with open(path, encoding=encoding) as file:
+            return cls.from_text(file.read())
+
+    def __len__(self):
+        return len(self._words)
+
+    def __repr__(self):
+        return f"<hanscribe.UserWords: {len(self)} words>"
+
+    def __reduce__(self):
+        if isinstance(self._source, str):
+            return UserWords.from_text, (self._source,)
+        return UserWords, (self._source,)
+
+
+def _entry_of(pair):
+    try:
+        word, readings = pair
+    except (TypeError, ValueError):
+        raise TypeError(f"each user word must be a (word, readings) pair, not {pair!r}") from None
+    _check_str("a user word", word)
+    if isinstance(readings, (list, tuple)) and all(isinstance(r, str) for r in readings):
+        readings = " ".join(readings)
+    elif not isinstance(readings, str):
+        raise TypeError(f"the readings of {word} must be str or a list of str, not {type(readings).__name__}")
+    return word, readings
+
+
+def _words_of(words):
+    if words is None:
+        return None
+    if not isinstance(words, UserWords):
+        raise TypeError(f"words must be a hanscribe.UserWords or None, not {type(words).__name__}")
+    return words._words
+
+
 def _style_code(style):
     if isinstance(style, bool) or not isinstance(style, int):
         raise TypeError(f"style must be a hanscribe.Style or an int, not {type(style).__name__}")
@@ -46,21 +142,25 @@ def _style_code(style):
     return int(style)
 
 
-def pinyin(text, style=Style.TONE, heteronym=False, context=False, tone_sandhi=False, fallback=None):
+def pinyin(text, style=Style.TONE, heteronym=False, context=False, tone_sandhi=False, fallback=None,
+           words=None):
     """The readings of text: one list for each character that has readings, in text order.
 
     style: a Style. heteronym: all readings of each character, not only the first. context: each
     character with the reading of the word it stands in. tone_sandhi (with context): 一 and 不 with
     the tone they are spoken with. fallback: called with the code point (an int) of each character
     the dictionary does not hold; returns its readings, a list of str (empty for none), which are
-    written in the style like the dictionary's.
+    written in the style like the dictionary's. words (with context): a UserWords, read before the
+    built-in words.
     """
     if tone_sandhi and not context:
         raise ValueError("tone_sandhi needs context=True")
+    if words is not None and not context:
+        raise ValueError("words needs context=True")
     if fallback is not None and not callable(fallback):
         raise TypeError(f"fallback must be callable or None, not {type(fallback).__name__}")
     return _hanscribe.pinyin(text, _style_code(style), bool(heteronym), bool(context), bool(tone_sandhi),
-                             fallback)
+                             fallback, _words_of(words))
 
 
 def name_pinyin(name, style=Style.TONE, heteronym=False):
@@ -69,17 +169,80 @@ def name_pinyin(name, style=Style.TONE, heteronym=False):
     return _hanscribe.name_pinyin(name, _style_code(style), bool(heteronym))
 
 
-def romanize(text, tones="marks", capitalize=True, tone_sandhi=False):
+def romanize(text, tones="marks", capitalize=True, tone_sandhi=False, words=None):
     """The text with its Chinese written in pinyin orthography, everything else kept.
 
     tones: 'marks' (Běijīng), 'digits' (Bei3jing1) or 'none' (Beijing). capitalize: sentence starts
-    and proper nouns. tone_sandhi: 一 and 不 with the tone they are spoken with.
+    and proper nouns. tone_sandhi: 一 and 不 with the tone they are spoken with. words: a UserWords,
+    read before the built-in words; each of them is written as one word.
     """
-    try:
-        form = _TONE_FORMS[tones]
-    except (KeyError, TypeError):
-        raise ValueError(f"tones must be 'marks', 'digits' or 'none', not {tones!r}") from None
-    return _hanscribe.romanize(text, form, bool(capitalize), bool(tone_sandhi))
+    form = _tone_form(tones)
+    return _hanscribe.romanize(text, form, bool(capitalize), bool(tone_sandhi), _words_of(words))
+
+
+def ruby(text, tones="marks", tone_sandhi=False, words=None):
+    """The text as an HTML fragment with each Chinese character in a ruby element, its reading in
+    context above it: <ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>. Everything else is
+    HTML-escaped, and each line break is written <br> and a newline.
+
+    tones: 'marks', 'digits' or 'none'. tone_sandhi and words: as in romanize.
+    """
+    form = _tone_form(tones)
+    return _hanscribe.ruby(text, form, bool(tone_sandhi), _words_of(words))
+
+
+def convert_tones(pinyin, tones):
+    """Pinyin rewritten, syllable by syllable, with its tones in another form: 'marks' (zhōng),
+    'digits' (zhong1) or 'none' (zhong). Whatever does not read wholly as toned pinyin (English,
+    numbers, pinyin without tones) is kept as it is."""
+    form = _tone_form(tones)
+    _check_str("pinyin", pinyin)
+    return _hanscribe.convert_tones(pinyin, form)
+
+
+def match(text, query, initials=True, continuous=False):
+    """The positions (str indexes) of the characters of text that a pinyin query spells, in order,
+    or [] where it does not.
+
+    The query is letters, with tone digits if you like ("bj", "beijing", "bei3jing1", "bei jing"),
+    one part per character, matching any reading of it. initials: a part may be the beginning of a
+    reading ("b" for běi). continuous: the characters matched must stand next to each other. Of the
+    matches, the one that starts earliest is given.
+    """
+    _check_str("text", text)
+    _check_str("query", query)
+    return _hanscribe.match(text, query, bool(initials), bool(continuous))
+
+
+class MatchIndex:
+    """Many strings (names, places, contacts) indexed for pinyin search.
+
+    MatchIndex(entries): entries is an iterable of str. find(query, initials=True, continuous=False)
+    gives the indexes of the entries that match would match, in ascending order; len() is the number
+    of entries. Read-only, so threads may share it; it pickles as its entries.
+    """
+
+    __slots__ = ("_index", "_entries")
+
+    def __init__(self, entries):
+        if isinstance(entries, (str, bytes)):
+            raise TypeError("MatchIndex takes an iterable of str entries, not one " + type(entries).__name__)
+        self._entries = tuple(entries)
+        self._index = _hanscribe.MatchIndex(self._entries)
+
+    def find(self, query, initials=True, continuous=False):
+        """The indexes of the entries that the pinyin query spells, in ascending order."""
+        _check_str("query", query)
+        return self._index.find(query, bool(initials), bool(continuous))
+
+    def __len__(self):
+        return len(self._index)
+
+    def __repr__(self):
+        return f"<hanscribe.MatchIndex: {len(self)} entries>"
+
+    def __reduce__(self):
+        return MatchIndex, (self._entries,)
 
 
 class _Dictionary(Mapping):

@@ -1,7 +1,8 @@
 # Types of the package hanscribe.
-from collections.abc import Callable, Iterator, Mapping
+import os
+from collections.abc import Callable, Iterable, Iterator, Mapping, Sequence
 from enum import IntEnum
-from typing import Literal
+from typing import Literal, TypeAlias
 
 __version__: str
 
@@ -17,21 +18,42 @@ class Style(IntEnum):
     TONE3 = 8
     FINALS_TONE3 = 9
 
+ToneForm: TypeAlias = Literal["marks", "digits", "none"]
+Readings: TypeAlias = str | Sequence[str]
+
+class UserWords:
+    def __init__(self, words: Mapping[str, Readings] | Iterable[tuple[str, Readings]] = ...) -> None: ...
+    @classmethod
+    def from_text(cls, text: str) -> UserWords: ...
+    @classmethod
+    def from_file(cls, path: str | os.PathLike[str], encoding: str = ...) -> UserWords: ...
+    def __len__(self) -> int: ...
+
 def pinyin(
     text: str,
     style: Style | int = ...,
     heteronym: bool = ...,
     context: bool = ...,
     tone_sandhi: bool = ...,
-    fallback: Callable[[int], list[str] | tuple[str, ...]] | None = ...
+    fallback: Callable[[int], list[str] | tuple[str, ...]] | None = ...,
+    words: UserWords | None = ...,
 ) -> list[list[str]]: ...
 def name_pinyin(name: str, style: Style | int = ..., heteronym: bool = ...) -> list[list[str]]: ...
 def romanize(
     text: str,
-    tones: Literal["marks", "digits", "none"] = ...,
+    tones: ToneForm = ...,
     capitalize: bool = ...,
     tone_sandhi: bool = ...,
+    words: UserWords | None = ...,
 ) -> str: ...
+def ruby(text: str, tones: ToneForm = ..., tone_sandhi: bool = ..., words: UserWords | None = ...) -> str: ...
+def convert_tones(pinyin: str, tones: ToneForm) -> str: ...
+def match(text: str, query: str, initials: bool = ..., continuous: bool = ...) -> list[int]: ...
+
+class MatchIndex:
+    def __init__(self, entries: Iterable[str]) -> None: ...
+    def find(self, query: str, initials: bool = ..., continuous: bool = ...) -> list[int]: ...
+    def __len__(self) -> int: ...
 
 class _Dictionary(Mapping[int, str]):
     def __getitem__(self, code_point: int) -> str: ...

@@ -72,19 +72,44 @@ def parse_arguments(argv):
                         help="each character with the reading of the word it stands in")
     parser.add_argument("-r", "--romanize", action="store_true",
                         help="the text in pinyin orthography, everything but the Chinese kept")
+    parser.add_argument("--ruby", action="store_true",
+                        help="the text as HTML, each Chinese character in a ruby element with its reading "
+                             "in context")
     parser.add_argument("--tones", choices=("marks", "digits", "none"),
-                        help="with --romanize: how tones are written (default: marks)")
+                        help="with --romanize or --ruby: how tones are written (default: marks)")
     parser.add_argument("--tone-sandhi", action="store_true",
-                        help="with --context or --romanize: 一 and 不 with the tone they are spoken with")
+                        help="with --context, --romanize or --ruby: 一 and 不 with the tone they are spoken with")
+    parser.add_argument("--words", metavar="FILE",
+                        help="with --context, --romanize or --ruby: words of your own, lines "
+                             "'word<TAB>readings' (重庆<TAB>chóng qìng), before the built-in ones")
     parser.add_argument("--version", action="version", version=f"hanscribe {hanscribe.__version__}")
     options = parser.parse_args(argv)
-    if options.romanize and (options.style or options.heteronym or options.context):
-        parser.error("--style, --heteronym and --context do not go with --romanize")
-    if options.tones and not options.romanize:
-        parser.error("--tones goes with --romanize")
-    if options.tone_sandhi and not (options.context or options.romanize):
-        parser.error("--tone-sandhi goes with --context or --romanize")
+    if options.romanize and options.ruby:
+        parser.error("--romanize and --ruby do not go together")
+    whole_text = options.romanize or options.ruby
+    if whole_text and (options.style or options.heteronym or options.context):
+        parser.error(f"--style, --heteronym and --context do not go with {'--romanize' if options.romanize else '--ruby'}")
+    if options.tones and not whole_text:
+        parser.error("--tones goes with --romanize or --ruby")
+    in_context = options.context or whole_text
+    if options.tone_sandhi and not in_context:
+        parser.error("--tone-sandhi goes with --context, --romanize or --ruby")
+    if options.words is not None:
+        if not in_context:
+            parser.error("--words goes with --context, --romanize or --ruby")
+        options.words = read_words(parser, options.words)
     return options
+
+
+def read_words(parser, path):
+    try:
+        return hanscribe.UserWords.from_file(path)
+    except OSError as error:
+        parser.error(f"--words {path}: {error.strerror}")
+    except UnicodeDecodeError:
+        parser.error(f"--words {path}: not UTF-8 text")
+    except ValueError as error:
+        parser.error(f"--words {path}: {error}")
 
 
 class Mode:
@@ -96,15 +121,20 @@ class Mode:
 
 
 def line_mode(options):
+    tones, tone_sandhi, words = options.tones or "marks", options.tone_sandhi, options.words
     if options.romanize:
-        tones = options.tones or "marks"
-        return Mode(lambda line: hanscribe.romanize(line, tones=tones, tone_sandhi=options.tone_sandhi),
+        return Mode(lambda line: hanscribe.romanize(line, tones=tones, tone_sandhi=tone_sandhi, words=words),
                     ROMANIZE_CUTS, lambda part: " " if part.endswith(SENTENCE_ENDS) else "")
+    if options.ruby:
+        # Each character's element stands on its own, so parts cut where the readings in context are
+        # cut join with nothing between them.
+        return Mode(lambda line: hanscribe.ruby(line, tones=tones, tone_sandhi=tone_sandhi, words=words),
+                    CONTEXT_CUTS, lambda part: "")
     style = STYLE_NAMES[options.style or "zh4ao"]
-    heteronym, context, tone_sandhi = options.heteronym, options.context, options.tone_sandhi
+    heteronym, context = options.heteronym, options.context
 
     def readings(line):
-        lists = hanscribe.pinyin(line, style, heteronym, context, tone_sandhi)
+        lists = hanscribe.pinyin(line, style, heteronym, context, tone_sandhi, words=words)
         if heteronym:
             return " ".join(",".join(readings) for readings in lists)
         return " ".join(readings[0] for readings in lists)

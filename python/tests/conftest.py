@@ -28,6 +28,12 @@ def names():
 
 
 @pytest.fixture(scope="session")
+def words_file():
+    """The caller's own words of the tests, as a file of lines "word<TAB>readings"."""
+    return HERE / "words.txt"
+
+
+@pytest.fixture(scope="session")
 def reference():
     """reference(mode_arguments, lines) -> the reference program's output lines."""
     program = Path(os.environ.get("HANSCRIBE_REFERENCE", ROOT / "build" / "tests" / "hanscribe_reference"))

@@ -48,6 +48,27 @@ def test_context_and_romanize(reference, texts):
     assert output_lines("-r", "--tones", "digits", input=lines)[:-1] == reference(["romanize", "digits", 1, 0], texts)
 
 
+def test_words_ruby_and_tones(reference, texts, words_file):
+    lines = "".join(text + "\n" for text in texts)
+    words = hanscribe.UserWords.from_file(words_file)
+    assert output_lines("-c", "--words", str(words_file), input=lines)[:-1] == [
+        " ".join(r[0] for r in hanscribe.pinyin(text, context=True, words=words)) for text in texts]
+    assert output_lines("-r", "--words", str(words_file), input=lines)[:-1] == reference(
+        ["romanize", "marks", 1, 0, words_file], texts)
+    assert output_lines("--ruby", "--tones", "digits", "--tone-sandhi", "--words", str(words_file), input=lines)[:-1] == (
+        reference(["ruby", "digits", 1, words_file], texts))
+    assert output_lines("--ruby", "银行") == [hanscribe.ruby("银行"), ""]
+
+
+def test_a_bad_words_file(tmp_path):
+    path = tmp_path / "words.txt"
+    path.write_text("银行\tyín xíng\n重庆\tchong\n", encoding="utf-8")
+    result = run("-c", "--words", str(path), "中")
+    assert result.returncode == 2
+    assert result.stdout == b""
+    assert f'--words {path}: line 2: user word "重庆": 2 characters, 1 reading\n' in result.stderr.decode("utf-8")
+
+
 def test_every_line_gives_one_line():
     # Empty lines stay, a last line without its line end gets one, and a line end of \r\n keeps its \r
     # in the romanized text.
@@ -66,9 +87,13 @@ def test_version():
 
 @pytest.mark.parametrize("arguments, message", [
     (["-s", "tone"], "argument -s/--style: invalid choice: 'tone'"),
-    (["--tones", "digits"], "--tones goes with --romanize"),
+    (["--tones", "digits"], "--tones goes with --romanize or --ruby"),
     (["-r", "-s", "zhao"], "--style, --heteronym and --context do not go with --romanize"),
-    (["--tone-sandhi"], "--tone-sandhi goes with --context or --romanize"),
+    (["--ruby", "-c"], "--style, --heteronym and --context do not go with --ruby"),
+    (["--ruby", "-r"], "--romanize and --ruby do not go together"),
+    (["--tone-sandhi"], "--tone-sandhi goes with --context, --romanize or --ruby"),
+    (["--words", "words.txt"], "--words goes with --context, --romanize or --ruby"),
+    (["-c", "--words", "no-such-file.txt"], "--words no-such-file.txt: No such file or directory"),
     (["--no-such-option"], "unrecognized arguments: --no-such-option"),
 ])
 def test_usage_errors(arguments, message):
@@ -157,3 +182,15 @@ def test_a_failed_read_or_write_is_one_line(redirections, arguments, message):
     result = run_in_shell(redirections, *arguments)
     assert result.returncode == 1
     assert result.stderr.decode("utf-8") == f"python3 -m hanscribe: error: {message}\n"
+
+
+@pytest.mark.parametrize("arguments, line_end, convert", [
+    (["--ruby", "--tone-sandhi"], "\r", lambda text, words: hanscribe.ruby(text, tone_sandhi=True, words=words)),
+    (["-c"], "", lambda text, words: " ".join(r[0] for r in hanscribe.pinyin(text, context=True, words=words))),
+    (["-r"], "", lambda text, words: hanscribe.romanize(text, words=words)),
+], ids=["ruby", "context", "romanize"])
+def test_a_long_line_with_words_converts_in_parts_as_a_whole(texts, words_file, arguments, line_end, convert):
+    line = long_line(texts, line_end)
+    words = hanscribe.UserWords.from_file(words_file)
+    # Ruby writes each line break within the line as <br> and a line end.
+    assert "\n".join(output_lines(*arguments, "--words", str(words_file), input=line)) == convert(line, words) + "\n"

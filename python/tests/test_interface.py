@@ -147,6 +147,20 @@ class TestFallback:
     (lambda: hanscribe.pinyin("中", fallback=["zhong"]), TypeError, "fallback must be callable or None, not list"),
     (lambda: hanscribe.romanize("中", tones="marked"), ValueError, "tones must be 'marks', 'digits' or 'none', not 'marked'"),
     (lambda: hanscribe.romanize("中", tones=None), ValueError, "tones must be 'marks', 'digits' or 'none', not None"),
+    (lambda: hanscribe.ruby("中", tones="digit"), ValueError, "tones must be 'marks', 'digits' or 'none', not 'digit'"),
+    (lambda: hanscribe.ruby(b"x"), TypeError, "text must be str, not bytes"),
+    (lambda: hanscribe.convert_tones("zhong1", "accents"), ValueError, "tones must be 'marks', 'digits' or 'none'"),
+    (lambda: hanscribe.convert_tones(None, "marks"), TypeError, "pinyin must be str, not NoneType"),
+    (lambda: hanscribe.pinyin("银行", words=hanscribe.UserWords()), ValueError, "words needs context=True"),
+    (lambda: hanscribe.pinyin("银行", context=True, words={"银行": "yín xíng"}), TypeError,
+     "words must be a hanscribe.UserWords or None, not dict"),
+    (lambda: hanscribe.romanize("银行", words="银行\tyín xíng"), TypeError, "words must be a hanscribe.UserWords or None, not str"),
+    (lambda: hanscribe.match("北京", b"bj"), TypeError, "query must be str, not bytes"),
+    (lambda: hanscribe.match(["北京"], "bj"), TypeError, "text must be str, not list"),
+    (lambda: hanscribe.MatchIndex("北京"), TypeError, "MatchIndex takes an iterable of str entries, not one str"),
+    (lambda: hanscribe.MatchIndex(["北京", 1]), TypeError, "the entries must be str, not int"),
+    (lambda: hanscribe.MatchIndex(3), TypeError, "not iterable"),
+    (lambda: hanscribe.MatchIndex(["北京"]).find(None), TypeError, "query must be str, not NoneType"),
 ])
 def test_errors(call, error, message):
     with pytest.raises(error, match=message):
@@ -173,3 +187,120 @@ class TestDictionary:
         text = "".join(map(chr, keys))
         readings = hanscribe.pinyin(text, heteronym=True)
         assert readings == [value.split(",") for value in hanscribe.dictionary.values()]
+
+
+class TestUserWords:
+    def test_from_a_mapping_pairs_text_or_file(self, tmp_path):
+        text = "# a note\n银行\tyín xíng\n\n重庆\tZhong4 qing4\r\n"
+        (tmp_path / "words.txt").write_text(text, encoding="utf-8")
+        for words in [
+            hanscribe.UserWords({"银行": "yín xíng", "重庆": "Zhong4 qing4"}),
+            hanscribe.UserWords([("银行", "yín xíng"), ("重庆", ["Zhong4", "qing4"])]),
+            hanscribe.UserWords(iter([("银行", ("yín", "xíng")), ("重庆", "Zhong4 qing4")])),
+            hanscribe.UserWords.from_text(text),
+            hanscribe.UserWords.from_file(tmp_path / "words.txt"),
+            hanscribe.UserWords.from_file(str(tmp_path / "words.txt")),
+        ]:
+            assert len(words) == 2
+            assert hanscribe.pinyin("去银行", context=True, words=words) == [["qù"], ["yín"], ["xíng"]]
+            assert hanscribe.romanize("去银行和重庆", words=words) == "Qù yínxíng hé Zhòngqìng"
+            assert repr(words) == "<hanscribe.UserWords: 2 words>"
+        assert len(hanscribe.UserWords()) == 0
+
+    def test_a_later_entry_of_the_same_word_replaces_it(self):
+        words = hanscribe.UserWords([("银行", "yín xíng"), ("银行", "yin2 hang2")])
+        assert len(words) == 1
+        assert hanscribe.pinyin("银行", context=True, words=words) == [["yín"], ["háng"]]
+
+    def test_in_every_conversion_in_context(self):
+        words = hanscribe.UserWords({"银行": "yín xíng"})
+        assert hanscribe.pinyin("银行", Style.TONE3, context=True, words=words) == [["yin2"], ["xing2"]]
+        assert hanscribe.ruby("银行", tones="digits", words=words) == (
+            "<ruby>银<rp>(</rp><rt>yin2</rt><rp>)</rp></ruby><ruby>行<rp>(</rp><rt>xing2</rt><rp>)</rp></ruby>")
+        assert hanscribe.pinyin("银行", context=True, words=None) == [["yín"], ["háng"]]
+
+    @pytest.mark.parametrize("words, message", [
+        ({"银行": "yin"}, 'user word "银行": 2 characters, 1 reading'),
+        ({"银行": "xx yy"}, 'user word "银行": "xx" is not a pinyin syllable'),
+        ({"abc": "a b c"}, 'user word "abc": no Chinese characters'),
+        ({"": "a"}, 'user word "": empty'),
+    ])
+    def test_a_bad_entry_is_a_value_error_with_the_reason(self, words, message):
+        with pytest.raises(ValueError, match=f"^{message}$"):
+            hanscribe.UserWords(words)
+
+    def test_a_bad_line_is_named(self, tmp_path):
+        with pytest.raises(ValueError, match="^line 3: no tab between the word and its readings$"):
+            hanscribe.UserWords.from_text("银行\tyín xíng\n\n重庆 chóng qìng\n")
+        with pytest.raises(FileNotFoundError):
+            hanscribe.UserWords.from_file(tmp_path / "none.txt")
+
+    @pytest.mark.parametrize("words, message", [
+        ("银行\tyín xíng", r"for a file use UserWords.from_file\(path\)"),
+        (Path("words.txt"), r"for a file use UserWords.from_file\(path\)"),
+        (42, "UserWords takes a mapping or \\(word, readings\\) pairs, not int"),
+        ([("银行",)], r"each user word must be a \(word, readings\) pair, not \('银行',\)"),
+        ([("银行", "yín", "xíng")], "each user word must be a"),
+        ({b"x": "a"}, "a user word must be str, not bytes"),
+        ({"银行": None}, "the readings of 银行 must be str or a list of str, not NoneType"),
+        ({"银行": ["yín", 2]}, "the readings of 银行 must be str or a list of str, not list"),
+    ])
+    def test_what_is_no_word_list_is_a_type_error(self, words, message):
+        with pytest.raises(TypeError, match=message):
+            hanscribe.UserWords(words)
+        with pytest.raises(TypeError, match="text must be str, not bytes"):
+            hanscribe.UserWords.from_text(b"x")
+
+
+def test_ruby_escapes_the_rest_and_breaks_lines():
+    assert hanscribe.ruby("") == ""
+    assert hanscribe.ruby("<a href='x'>&\"</a>") == "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;"
+    assert hanscribe.ruby("中\n国\r\nok\r") == (
+        "<ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby><br>\n"
+        "<ruby>国<rp>(</rp><rt>guó</rt><rp>)</rp></ruby><br>\nok<br>\n")
+    assert hanscribe.ruby("一个", tones="none", tone_sandhi=True) == (
+        "<ruby>一<rp>(</rp><rt>yi</rt><rp>)</rp></ruby><ruby>个<rp>(</rp><rt>ge</rt><rp>)</rp></ruby>")
+
+
+@pytest.mark.parametrize("pinyin, tones, expected", [
+    ("zhong1guo2", "marks", "zhōngguó"),
+    ("Běijīng", "digits", "Bei3jing1"),
+    ("Běijīng", "none", "Beijing"),
+    ("lv4 nü3", "marks", "lǜ nǚ"),
+    ("hua1r", "marks", "huār"),
+    ("mp3 and Wi-Fi", "marks", "mp3 and Wi-Fi"),
+])
+def test_convert_tones(pinyin, tones, expected):
+    assert hanscribe.convert_tones(pinyin, tones) == expected
+
+
+class TestMatch:
+    @pytest.mark.parametrize("text, query, initials, continuous, expected", [
+        ("我们在北京见面", "bj", True, False, [3, 4]),
+        ("我们在北京见面", "beijing", False, False, [3, 4]),
+        ("我们在北京见面", "bj", False, False, []),
+        ("北方的京剧", "bj", True, False, [0, 3]),
+        ("北方的京剧", "bj", True, True, []),
+        ("重庆", "cq", True, False, [0, 1]),
+        ("重庆", "zq", True, False, [0, 1]),
+        ("𠀀 北京", "bj", True, True, [2, 3]),  # str indexes: a character outside the BMP counts one
+        ("北京", "", True, False, []),
+        ("Beijing", "bj", True, False, []),
+    ])
+    def test_the_positions_of_the_characters_matched(self, text, query, initials, continuous, expected):
+        assert hanscribe.match(text, query, initials, continuous) == expected
+        assert all(type(position) is int for position in hanscribe.match(text, query, initials, continuous))
+
+    def test_an_index_finds_the_entries_in_order(self):
+        entries = ["北京", "上海", "南京", "北海", "背景"]
+        index = hanscribe.MatchIndex(iter(entries))
+        assert len(index) == 5
+        assert repr(index) == "<hanscribe.MatchIndex: 5 entries>"
+        assert index.find("bj") == [0, 4]
+        assert index.find("jing") == [0, 2, 4]
+        assert index.find("jing", initials=False, continuous=True) == [0, 2, 4]
+        assert index.find("bei3jing1") == [0]
+        assert index.find("xyz") == []
+        assert [index.find(query) for query in ["bh", "nj", "shanghai"]] == [
+            [i for i, entry in enumerate(entries) if hanscribe.match(entry, query)] for query in ["bh", "nj", "shanghai"]]
+        assert len(hanscribe.MatchIndex([])) == 0

@@ -1,0 +1,134 @@
+// The demo page: every view redrawn from the text, your words and the query on each change.
+import * as hs from '../lib/hanscribe.mjs';
+
+const $ = (id) => document.getElementById(id);
+const fields = ['text', 'sandhi', 'words', 'query', 'initials', 'continuous'].map($);
+
+let words = null;  // the UserWords of the words box, or null while it is empty or wrong
+let wordsSource = null;
+
+// Lines "word<TAB>readings" or "word readings", as UserWords.fromText takes them (the first tab),
+// kept line for line so that its errors name the line as the box shows it.
+function wordsText(source) {
+  return source.split('\n').map((line) => line.trim().replace(/^(\S+)\s+/, '$1\t')).join('\n');
+}
+
+function updateWords() {
+  const source = $('words').value;
+  if (source === wordsSource) return;
+  wordsSource = source;
+  words?.dispose();
+  words = null;
+  const status = $('words-status');
+  status.classList.remove('error');
+  if (source.trim() === '') {
+    status.textContent = '';
+    return;
+  }
+  try {
+    words = hs.UserWords.fromText(wordsText(source));
+    status.textContent = `${words.size} ${words.size === 1 ? 'word' : 'words'} of yours`;
+  } catch (error) {
+    status.textContent = error.message.replace(/^hanscribe\.UserWords\.fromText: /, '');
+    status.classList.add('error');
+  }
+}
+
+function showRuby(text, toneSandhi) {
+  // The library's HTML escapes everything but its own elements.
+  $('ruby').innerHTML = hs.ruby(text, { toneSandhi, words });
+}
+
+function showOrthography(text, toneSandhi) {
+  for (const tones of ['marks', 'digits', 'none']) $(tones).textContent = hs.romanize(text, { tones, toneSandhi, words });
+}
+
+// Each character with its reading in context; a polyphone with all its readings as its title.
+function showCharacters(text, toneSandhi) {
+  const inContext = hs.pinyin(text, { context: true, toneSandhi, words });
+  const cells = [];
+  let next = 0;
+  for (const character of text) {
+    if (character === '\n') {
+      cells.push(document.createElement('br'));
+      continue;
+    }
+    const [all] = hs.pinyin(character, { heteronym: true });
+    if (all === undefined) {
+      cells.push(document.createTextNode(character));
+      continue;
+    }
+    const cell = document.createElement('span');
+    cell.className = all.length > 1 ? 'char polyphone' : 'char';
+    if (all.length > 1) cell.title = `${character}: ${all.join(', ')}`;
+    const han = document.createElement('span');
+    han.className = 'han';
+    han.textContent = character;
+    const reading = document.createElement('span');
+    reading.className = 'reading';
+    reading.textContent = inContext[next++][0];
+    cell.append(han, reading);
+    cells.push(cell);
+  }
+  $('chars').replaceChildren(...cells);
+}
+
+// The string indexes of the characters of every match, one match after another.
+function matchedIndexes(text, query, options) {
+  const marked = new Set();
+  let matches = 0;
+  for (let from = 0; from < text.length && matches < 1000; matches++) {
+    const found = hs.match(text.slice(from), query, options);
+    if (found.length === 0) break;
+    for (const index of found) marked.add(from + index);
+    const last = from + found[found.length - 1];
+    from = last + (text.codePointAt(last) > 0xffff ? 2 : 1);
+  }
+  return { marked, matches };
+}
+
+function showSearch(text) {
+  const query = $('query').value;
+  const options = { initials: $('initials').checked, continuous: $('continuous').checked };
+  const { marked, matches } = query.trim() === '' ? { marked: new Set(), matches: 0 } : matchedIndexes(text, query, options);
+  const nodes = [];
+  let plain = '';
+  for (let i = 0; i < text.length;) {
+    const character = String.fromCodePoint(text.codePointAt(i));
+    if (marked.has(i)) {
+      if (plain !== '') nodes.push(document.createTextNode(plain));
+      plain = '';
+      const mark = document.createElement('mark');
+      mark.textContent = character;
+      nodes.push(mark);
+    } else {
+      plain += character;
+    }
+    i += character.length;
+  }
+  if (plain !== '') nodes.push(document.createTextNode(plain));
+  $('found').replaceChildren(...nodes);
+  $('found-count').textContent = query.trim() === '' ? 'Type a query above.'
+    : matches === 0 ? 'No match.' : `${matches} ${matches === 1 ? 'match' : 'matches'}`;
+}
+
+function render() {
+  updateWords();
+  const text = $('text').value;
+  const toneSandhi = $('sandhi').checked;
+  showRuby(text, toneSandhi);
+  showSearch(text);
+  showOrthography(text, toneSandhi);
+  showCharacters(text, toneSandhi);
+}
+
+try {
+  await hs.ready;
+  $('status').textContent = '';
+  for (const field of fields) field.addEventListener('input', render);
+  render();
+  document.body.dataset.ready = 'true';
+} catch (error) {
+  $('status').textContent = `The module did not load: ${error.message}`;
+  $('status').classList.add('error');
+}

@@ -68,6 +68,23 @@ std::vector<std::vector<std::string>> readingLists(ContextReading& reading, cons
   return result;
 }
 
+// Nothing read in context reaches across a line break, so a long text is read a block of lines at a
+// time, into the same buffers, which then stay in cache.
+constexpr std::size_t kBlockBytes = 16 << 10;
+
+// Calls read on consecutive blocks of s: each ends with a line break once it holds kBlockBytes, the
+// last holds the rest.
+template <class Read>
+void forEachBlockOfLines(std::string_view s, Read&& read) {
+  while (s.size() > kBlockBytes) {
+    const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
+    if (lineBreak == std::string_view::npos) break;
+    read(s.substr(0, lineBreak + 1));
+    s.remove_prefix(lineBreak + 1);
+  }
+  read(s);
+}
+
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
@@ -82,21 +99,35 @@ ContextReading& readAsName(ContextReading& reading) {
 }  // namespace
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
-  ContextReading reading(s, o.Words);
-  return readingLists(readInContext(reading, o), a);
+  std::vector<std::vector<std::string>> result;
+  result.reserve(utf8::leadByteCount(s));
+  auto collect = [&result](std::int32_t, std::span<const std::string_view> readings) {
+    result.emplace_back(readings.begin(), readings.end());
+  };
+  ContextReading reading({}, o.Words);
+  forEachBlockOfLines(s, [&](std::string_view block) {
+    reading.reset(block);
+    visitReadings(readInContext(reading, o), a, collect);
+  });
+  return result;
 }
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o, const ReadingsVisitor& visit) {
-  ContextReading reading(s, o.Words);
-  visitReadings(readInContext(reading, o), a, visit);
+  ContextReading reading({}, o.Words);
+  forEachBlockOfLines(s, [&](std::string_view block) {
+    reading.reset(block);
+    visitReadings(readInContext(reading, o), a, visit);
+  });
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
                              std::vector<std::uint32_t>& readings) {
-  reading.reset(s);
-  for (const Unit& u : readInContext(reading, o).units()) {
-    if (u.entry >= 0) readings.push_back(u.reading);
-  }
+  forEachBlockOfLines(s, [&](std::string_view block) {
+    reading.reset(block);
+    for (const Unit& u : readInContext(reading, o).units()) {
+      if (u.entry >= 0) readings.push_back(u.reading);
+    }
+  });
 }
 
 std::string_view RenderedReadingInContext(const Args& a, std::uint32_t reading) {

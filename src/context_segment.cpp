@@ -95,34 +95,79 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);
 }
 
+// Whether a start may have a child leading by entry e: a Bloom filter of one probe over the pairs
+// that begin words, made on the first cut. Most characters of running text begin no word with the
+// character after them; the filter settles most of those without a search of the trie.
+class PairFilter {
+ public:
+  PairFilter() {
+    const std::uint32_t starts = phrase::childBegin(1) - 1;
+    for (std::uint32_t start = 1; start <= starts; ++start) {
+      for (std::uint32_t child = phrase::childBegin(start); child < phrase::childBegin(start + 1); ++child) {
+        const std::uint32_t bit = bitOf(start, phrase::nodeChar[child]);
+        bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+      }
+    }
+  }
+  bool mayHave(std::uint32_t start, std::uint16_t e) const {
+    const std::uint32_t bit = bitOf(start, e);
+    return (bits_[bit >> 6] >> (bit & 63)) & 1;
+  }
+
+ private:
+  static constexpr int kBitsLog2 = 20;
+  static std::uint32_t bitOf(std::uint32_t start, std::uint16_t e) {
+    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kBitsLog2);
+  }
+  std::array<std::uint64_t, (std::size_t{1} << kBitsLog2) / 64> bits_{};
+};
+
+const PairFilter& pairFilter() {
+  static const PairFilter filter;
+  return filter;
+}
+
 }  // namespace
 
 // The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
 // its own piece and each word it begins, added to the cost from where the piece ends. Between costs
-// as low, the longer word wins, as it is met later in the walk down the trie.
+// as low, the longer word wins, as it is met later in the walk down the trie. Each character's first
+// step down the trie, to the pair it begins, is taken beforehand in a pass of its own: those steps do
+// not depend on one another, so the processor overlaps their reads of the trie.
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   const std::size_t n = end - begin;
+  const Unit* const run = units_.data() + begin;
   cost_.resize(n + 1);
   choice_.resize(n);
   wordNode_.resize(n);
   startNode_.resize(n);
+  pairNode_.resize(n);
+  const PairFilter& filter = pairFilter();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
+    startNode_[k] = start;
+    const auto next = static_cast<std::uint16_t>(k + 1 < n ? run[k + 1].entry : 0);
+    pairNode_[k] = start != 0 && k + 1 < n && filter.mayHave(start, next) ? phrase::childOf(start, next) : 0;
+  }
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {
-    std::uint32_t node = phrase::startNode(static_cast<std::uint32_t>(units_[begin + k].entry));
-    std::uint32_t best = cost_[k + 1] + (node != 0 ? phrase::nodeCost[node] : unknown);
+    const std::uint32_t start = startNode_[k];
+    std::uint32_t best = cost_[k + 1] + (start != 0 ? phrase::nodeCost[start] : unknown);
     std::uint8_t choice = 1;
-    startNode_[k] = node;
-    wordNode_[k] = node;
-    for (std::size_t length = 2; node != 0 && length <= phrase::kMaxWordLength && k + length <= n; ++length) {
-      node = phrase::childOf(node, static_cast<std::uint16_t>(units_[begin + k + length - 1].entry));
-      if (node == 0 || !phrase::endsWord(node)) continue;
-      const std::uint32_t cost = cost_[k + length] + phrase::nodeCost[node];
-      if (cost <= best) {
-        best = cost;
-        choice = static_cast<std::uint8_t>(length);
-        wordNode_[k] = node;
+    wordNode_[k] = start;
+    std::uint32_t node = pairNode_[k];
+    for (std::size_t length = 2; node != 0;) {
+      if (phrase::endsWord(node)) {
+        const std::uint32_t cost = cost_[k + length] + phrase::nodeCost[node];
+        if (cost <= best) {
+          best = cost;
+          choice = static_cast<std::uint8_t>(length);
+          wordNode_[k] = node;
+        }
       }
+      if (++length > phrase::kMaxWordLength || k + length > n) break;
+      node = phrase::childOf(node, static_cast<std::uint16_t>(run[k + length - 1].entry));
     }
     cost_[k] = best;
     choice_[k] = choice;

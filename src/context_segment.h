@@ -78,11 +78,13 @@ class ContextReading {
   std::vector<Unit> units_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
   // run, the length of its first piece, the node of that piece (a word's, or the character's as a
-  // start, or 0) and the character's start node. Kept for the next run.
+  // start, or 0), the character's start node and the node of the pair it begins (or 0). Kept for the
+  // next run.
   std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
+  std::vector<std::uint32_t> pairNode_;
   const UserWords::Data* words_ = nullptr;
 };
 

@@ -46,17 +46,32 @@ std::uint32_t tagAt(std::span<const Unit> units, std::size_t at) {
   return at < units.size() && units[at].entry >= 0 ? units[at].tag + 1u : 0u;
 }
 
+constexpr std::uint32_t kEdge = U'。';
+
+bool isLineBreak(std::span<const Unit> units, std::ptrdiff_t at) {
+  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size())) return false;
+  const std::int32_t cp = units[static_cast<std::size_t>(at)].codePoint;
+  return cp == '\n' || cp == '\r';
+}
+
 // A neighbour as the features see it: digits as one digit and Latin letters as one letter, since
 // which digit or letter says little; ASCII punctuation as the full-width mark it stands for; beyond
-// the text as a full stop, the edge of a sentence.
+// the text or at a line break as a full stop, the edge of a sentence. A text is read the same line
+// by line or whole.
 std::uint32_t token(std::span<const Unit> units, std::ptrdiff_t at) {
-  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size())) return U'。';
+  if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size()) || isLineBreak(units, at)) return kEdge;
   const auto cp = static_cast<std::uint32_t>(units[static_cast<std::size_t>(at)].codePoint);
   if ((cp >= '0' && cp <= '9') || (cp >= 0xFF10 && cp <= 0xFF19)) return '0';
   if ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') return 'a';
   static constexpr std::u32string_view ascii = U".,!?;:()", fullWidth = U"。，！？；：（）";
   const std::size_t mark = ascii.find(static_cast<char32_t>(cp));
   return mark == std::u32string_view::npos ? cp : static_cast<std::uint32_t>(fullWidth[mark]);
+}
+
+// The second neighbour on one side, whose nearer neighbour is at `near`: the edge again past a line
+// break.
+std::uint32_t secondToken(std::span<const Unit> units, std::ptrdiff_t near, std::ptrdiff_t at) {
+  return isLineBreak(units, near) ? kEdge : token(units, at);
 }
 
 }  // namespace
@@ -71,8 +86,8 @@ WordOf wordOf(std::span<const Unit> units, std::size_t i) {
 
 std::size_t contextFeatures(std::span<const Unit> units, std::size_t i, std::uint32_t* out) {
   const auto at = static_cast<std::ptrdiff_t>(i);
-  const std::uint32_t l2 = token(units, at - 2), l1 = token(units, at - 1);
-  const std::uint32_t r1 = token(units, at + 1), r2 = token(units, at + 2);
+  const std::uint32_t l2 = secondToken(units, at - 1, at - 2), l1 = token(units, at - 1);
+  const std::uint32_t r1 = token(units, at + 1), r2 = secondToken(units, at + 1, at + 2);
   const WordOf word = wordOf(units, i);
   std::uint32_t wordHash = 0;
   for (std::size_t k = word.begin; k < word.end; ++k) {

@@ -19,6 +19,14 @@ struct Decoded {
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The code points of s if it is valid UTF-8 (each invalid byte is one more): its bytes that are not
+// continuation bytes.
+inline std::size_t leadByteCount(std::string_view s) {
+  std::size_t count = 0;
+  for (const char c : s) count += !isContinuation(static_cast<unsigned char>(c));
+  return count;
+}
+
 // The range the second byte of a sequence must fall in, given its lead byte; this is what rules out
 // overlong forms, surrogates and code points above U+10FFFF.
 inline bool secondByteFits(unsigned char lead, unsigned char second) {

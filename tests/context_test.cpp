@@ -316,6 +316,40 @@ TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
   EXPECT_GE(share, 0.965);
 }
 
+// Nothing in context reaches across a line break: a long text of many lines (read a block of lines
+// at a time) reads as each of its lines alone, the sentences at the edges of lines included.
+TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
+  std::ifstream in(HANSCRIBE_CONTEXT_SENTENCES);
+  ASSERT_TRUE(in) << HANSCRIBE_CONTEXT_SENTENCES;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') lines.push_back(line.substr(0, line.find('\t')));
+  }
+  std::string text;
+  for (std::size_t i = 0; text.size() < (64u << 10); ++i) {
+    text += lines[i % lines.size()];
+    text += i % 3 == 0 ? "\r\n" : "\n";  // with Windows line ends too
+  }
+  const ContextOptions sandhi{.ToneSandhi = true};
+  Lists alone, aloneWithSandhi;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    for (auto [lists, o] : {std::pair{&alone, ContextOptions{}}, std::pair{&aloneWithSandhi, sandhi}}) {
+      const Lists line = PinyinInContext(std::string_view(text).substr(at, end - at), toneArgs(), o);
+      lists->insert(lists->end(), line.begin(), line.end());
+    }
+    at = end;
+  }
+  EXPECT_EQ(PinyinInContext(text, toneArgs()), alone);
+  EXPECT_EQ(PinyinInContext(text, toneArgs(), sandhi), aloneWithSandhi);
+  std::vector<std::uint32_t> numbers;
+  ContextReading reading;
+  ReadingNumbersInContext(reading, text, {}, numbers);
+  Lists rendered;
+  for (const std::uint32_t n : numbers) rendered.push_back({std::string(RenderedReadingInContext(toneArgs(), n))});
+  EXPECT_EQ(rendered, alone);
+}
+
 // The visits of the internal interface, collected, are the public conversions' lists.
 TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
   Args withFallback = toneArgs(true);

@@ -171,14 +171,14 @@ bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
 
 }  // namespace
 
-void markNamesInText(std::vector<Unit>& units) {
-  for (std::size_t b = 0; b < units.size();) {
-    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
-      ++b;
-      continue;
-    }
+void markNamesInText(std::vector<Unit>& units, std::span<const std::size_t> starts) {
+  std::size_t b = 0;
+  for (const std::size_t start : starts) {
+    if (start < b) continue;  // in a name found before
+    b = start;
+    if ((units[b].flags & kUserWordUnit) != 0) continue;  // a user word stays as given
     std::size_t e = wordEnd(units, b);
-    if (!orthography::mayBeginName(units[b].codePoint) || countsBefore(units, b)) {
+    if (countsBefore(units, b)) {
       b = e;
       continue;
     }

@@ -54,6 +54,7 @@ void ContextReading::read(std::size_t from, bool name) {
 }
 
 void ContextReading::cut(std::size_t from, bool name) {
+  nameStarts_.clear();
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {
@@ -64,7 +65,7 @@ void ContextReading::cut(std::size_t from, bool name) {
     while (i < units_.size() && units_[i].entry >= 0) ++i;
     readRunAroundUserWords(begin, i, name);
   }
-  if (!name) markNamesInText(units_);
+  if (!name) markNamesInText(units_, nameStarts_);
 }
 
 namespace {
@@ -174,6 +175,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   }
   for (std::size_t k = 0; k < n;) {
     const std::size_t length = choice_[k];
+    if (!name && mayBeginNameInText(run[k].codePoint)) nameStarts_.push_back(begin + k);
     if (length == 1) {
       Unit& u = units_[begin + k];
       u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);

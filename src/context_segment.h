@@ -85,6 +85,8 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint32_t> pairNode_;
+  // The units where a piece of the cut begins with a character that may begin a name, in order.
+  std::vector<std::size_t> nameStarts_;
   const UserWords::Data* words_ = nullptr;
 };
 

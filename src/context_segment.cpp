@@ -50,11 +50,12 @@ void ContextReading::reset(std::string_view text) {
 
 void ContextReading::read(std::size_t from, bool name) {
   cut(from, name);
-  if (!name) polyphone::chooseReadings(units_, from);
+  if (!name) polyphone::chooseReadings(units_, modelled_);
 }
 
 void ContextReading::cut(std::size_t from, bool name) {
   nameStarts_.clear();
+  modelled_.clear();
   std::size_t i = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {
@@ -181,6 +182,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
       u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
       u.tag = phrase::nodeTag[wordNode_[k]];
+      if (!name && polyphone::choosesReadingOf(u.entry, false)) modelled_.push_back(begin + k);
       ++k;
       continue;
     }
@@ -190,6 +192,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
       u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode_[j]);
       u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
       u.tag = phrase::nodeTag[node];
+      if (!name && polyphone::choosesReadingOf(u.entry, true)) modelled_.push_back(begin + j);
     }
     for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {
       const std::uint16_t value = phrase::setting[s];

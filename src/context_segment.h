@@ -55,8 +55,8 @@ class ContextReading {
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
   // tones that characters alone take at the end of words (婉儿 wǎn ér, not the erhua of 一块儿).
-  // Then, but in a name, the polyphone model chooses the reading of each character it knows: it
-  // learnt from sentences, and a given name is none (王行 wáng xíng).
+  // Then, but in a name, the polyphone model chooses the reading of each character it knows (but in
+  // the caller's words): it learnt from sentences, and a given name is none (王行 wáng xíng).
   void read(std::size_t from = 0, bool name = false);
   // The cut alone, without the model: what the model's trainer sees.
   void cut(std::size_t from = 0, bool name = false);
@@ -85,8 +85,10 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint32_t> pairNode_;
-  // The units where a piece of the cut begins with a character that may begin a name, in order.
+  // The units where a piece of the cut begins with a character that may begin a name, and those whose
+  // reading the polyphone model chooses, in order.
   std::vector<std::size_t> nameStarts_;
+  std::vector<std::size_t> modelled_;
   const UserWords::Data* words_ = nullptr;
 };
 

@@ -83,16 +83,11 @@ std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int char
 
 }  // namespace
 
-void chooseReadings(std::span<Unit> units, std::size_t from) {
-  for (std::size_t i = from; i < units.size(); ++i) {
-    if (units[i].entry < 0 || (units[i].flags & kUserWordUnit) != 0) continue;  // a user word keeps its readings
+void chooseReadings(std::span<Unit> units, std::span<const std::size_t> chosen) {
+  for (const std::size_t i : chosen) {
     const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
-    if (character < 0) continue;
-    if (characterFlags[character] & ((units[i].flags & Unit::kInWord) ? kSkipInWord : kSkipAlone)) continue;
-    const std::uint16_t chosen = chosenReading(units, i, character);
-    if (chosen != units[i].reading && !keepsNeutralTone(units[i], chosen)) {
-      units[i].reading = chosen;
-    }
+    const std::uint16_t reading = chosenReading(units, i, character);
+    if (reading != units[i].reading && !keepsNeutralTone(units[i], reading)) units[i].reading = reading;
   }
 }
 

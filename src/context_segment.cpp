@@ -144,12 +144,23 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   wordNode_.resize(n);
   startNode_.resize(n);
   pairNode_.resize(n);
+  pairStart_.resize(n);
+  // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
+  // filter follows no pattern the processor could learn.
   const PairFilter& filter = pairFilter();
-  for (std::size_t k = 0; k < n; ++k) {
+  std::size_t pairs = 0;
+  for (std::size_t k = 0; k + 1 < n; ++k) {
     const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
     startNode_[k] = start;
-    const auto next = static_cast<std::uint16_t>(k + 1 < n ? run[k + 1].entry : 0);
-    pairNode_[k] = start != 0 && k + 1 < n && filter.mayHave(start, next) ? phrase::childOf(start, next) : 0;
+    pairNode_[k] = 0;
+    pairStart_[pairs] = static_cast<std::uint32_t>(k);
+    pairs += start != 0 && filter.mayHave(start, static_cast<std::uint16_t>(run[k + 1].entry));
+  }
+  startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
+  pairNode_[n - 1] = 0;
+  for (std::size_t p = 0; p < pairs; ++p) {
+    const std::uint32_t k = pairStart_[p];
+    pairNode_[k] = phrase::childOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
   }
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;

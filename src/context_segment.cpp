@@ -98,8 +98,9 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
 }
 
 // Whether a start may have a child leading by entry e: a Bloom filter of one probe over the pairs
-// that begin words, made on the first cut. Most characters of running text begin no word with the
-// character after them; the filter settles most of those without a search of the trie.
+// that begin words. Most characters of running text begin no word with the character after them;
+// the filter settles most of those without a search of the trie. It is made (in about a third of a
+// millisecond) when a text long enough to repay it is first read.
 class PairFilter {
  public:
   PairFilter() {
@@ -129,6 +130,9 @@ const PairFilter& pairFilter() {
   return filter;
 }
 
+// The characters of a text (or of a block of a longer one) worth the filter.
+constexpr std::size_t kFilteredUnits = 4096;
+
 }  // namespace
 
 // The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
@@ -147,19 +151,19 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   pairStart_.resize(n);
   // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
   // filter follows no pattern the processor could learn.
-  const PairFilter& filter = pairFilter();
+  const PairFilter* const filter = units_.size() >= kFilteredUnits ? &pairFilter() : nullptr;
   std::size_t pairs = 0;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
     startNode_[k] = start;
     pairNode_[k] = 0;
-    pairStart_[pairs] = static_cast<std::uint32_t>(k);
-    pairs += start != 0 && filter.mayHave(start, static_cast<std::uint16_t>(run[k + 1].entry));
+    pairStart_[pairs] = k;
+    pairs += start != 0 && (filter == nullptr || filter->mayHave(start, static_cast<std::uint16_t>(run[k + 1].entry)));
   }
   startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
   pairNode_[n - 1] = 0;
   for (std::size_t p = 0; p < pairs; ++p) {
-    const std::uint32_t k = pairStart_[p];
+    const std::size_t k = pairStart_[p];
     pairNode_[k] = phrase::childOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
   }
   cost_[n] = 0;

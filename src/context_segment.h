@@ -85,7 +85,7 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint32_t> pairNode_;
-  std::vector<std::uint32_t> pairStart_;  // the characters whose pair passes the filter
+  std::vector<std::size_t> pairStart_;  // the characters whose pair passes the filter
   // The units where a piece of the cut begins with a character that may begin a name, and those whose
   // reading the polyphone model chooses, in order.
   std::vector<std::size_t> nameStarts_;

@@ -71,7 +71,7 @@ std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int char
     const std::uint16_t reading = candidateReading[first + c];
     const unsigned facts = candidatePrior[first + c] | cutFeatures(units, i, reading);
     for (unsigned f = 0; f < kSharedFeatureCount; ++f) {
-      if (facts >> f & 1) scores[c] += weights[f];
+      scores[c] += weights[f] * static_cast<std::int32_t>(facts >> f & 1);
     }
   }
   std::array<std::uint32_t, kMaxContextFeatures> features;

@@ -57,8 +57,8 @@ extern const std::uint32_t childBeginBase[];
 extern const std::uint16_t childBeginRest[];
 extern const std::uint32_t settingBeginBase[];
 extern const std::uint16_t settingBeginRest[];
-// A word ends at a node with settings: each sets the reading (and capital) of one of its characters,
-// the others read as they do alone.
+// The settings of the word ending at a node: each sets the reading (and capital) of one of its
+// characters, the others read as they do alone (most words have none).
 extern const std::uint16_t setting[];
 inline constexpr int kSettingPositionShift = 13;
 inline constexpr std::uint16_t kSettingCapital = 1 << 12;

@@ -340,7 +340,7 @@ class Emitter:
             if reading != self.data.defaults[ord(ch)] or capital:
                 found.append(position << SETTING_POSITION_SHIFT | (SETTING_CAPITAL if capital else 0)
                              | self.reading_id(reading))
-        return found or [self.reading_id(self.data.defaults[ord(key[0])])]
+        return found
 
 
 def split_offsets(offsets):

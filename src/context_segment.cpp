@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "context_modal_de.h"
 #include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
@@ -50,7 +51,9 @@ void ContextReading::reset(std::string_view text) {
 
 void ContextReading::read(std::size_t from, bool name) {
   cut(from, name);
-  if (!name) polyphone::chooseReadings(units_, modelled_);
+  if (name) return;
+  polyphone::chooseReadings(units_, modelled_);
+  readModalDe(units_);
 }
 
 void ContextReading::cut(std::size_t from, bool name) {

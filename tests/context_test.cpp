@@ -73,6 +73,8 @@ TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
       {"这条河很长", "zhè tiáo hé hěn cháng"}, {"他长大了", "tā zhǎng dà le"},
       {"把书还给他", "bǎ shū huán gěi tā"},    {"他还没来", "tā hái méi lái"},
       {"跑得快", "pǎo de kuài"},               {"得到", "dé dào"},
+      {"你得去", "nǐ děi qù"},                 {"他得了第一名", "tā dé le dì yī míng"},
+      {"我们得赶快", "wǒ men děi gǎn kuài"},   {"你就得听我的", "nǐ jiù děi tīng wǒ de"},
       {"中国银行", "zhōng guó yín háng"},      {"招商银行", "zhāo shāng yín háng"},
       {"行走", "xíng zǒu"},                    {"他会弹钢琴", "tā huì tán gāng qín"},
       {"这种花", "zhè zhǒng huā"},             {"种树", "zhòng shù"},

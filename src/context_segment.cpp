@@ -133,6 +133,13 @@ const PairFilter& pairFilter() {
   return filter;
 }
 
+// Makes room for n values in a buffer of the cut, which keeps what it holds beyond them: shrunk to
+// each run, it would fill its room anew for every longer run after a shorter one.
+template <class T>
+void atLeast(std::vector<T>& buffer, std::size_t n) {
+  if (buffer.size() < n) buffer.resize(n);
+}
+
 // The characters of a text (or of a block of a longer one) worth the filter.
 constexpr std::size_t kFilteredUnits = 4096;
 
@@ -146,12 +153,12 @@ constexpr std::size_t kFilteredUnits = 4096;
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   const std::size_t n = end - begin;
   const Unit* const run = units_.data() + begin;
-  cost_.resize(n + 1);
-  choice_.resize(n);
-  wordNode_.resize(n);
-  startNode_.resize(n);
-  pairNode_.resize(n);
-  pairStart_.resize(n);
+  atLeast(cost_, n + 1);
+  atLeast(choice_, n);
+  atLeast(wordNode_, n);
+  atLeast(startNode_, n);
+  atLeast(pairNode_, n);
+  atLeast(pairStart_, n);
   // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
   // filter follows no pattern the processor could learn.
   const PairFilter* const filter = units_.size() >= kFilteredUnits ? &pairFilter() : nullptr;

@@ -1,5 +1,5 @@
 // Conversions on several threads at once, starting from a process in which nothing has been rendered
-// yet, agree with readings rendered one by one on a single thread.
+// or made yet, agree with conversions on a single thread.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,8 @@
 
 namespace hanscribe {
 namespace {
+
+using Lists = std::vector<std::vector<std::string>>;
 
 std::vector<std::string> split(std::string_view value) {
   std::vector<std::string> readings;
@@ -39,6 +41,31 @@ TEST(Concurrency, ThreadsConvertingTheWholeDictionaryAgree) {
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) ASSERT_EQ(results[t], expected) << "style " << style << " thread " << t;
   }
+}
+
+// The first long text read in context makes the filter of the pairs that begin words; threads that
+// get there at once read what each line reads alone (short texts go without the filter).
+TEST(Concurrency, ThreadsReadingALongTextInContextAgree) {
+  const std::string_view lines[] = {"他在银行工作，每天步行上班。\n", "这条河很长，把书还给他。\n",
+                                    "今天下午我们研究生命的起源。\n", "你得去医院看看，他得了第一名。\n"};
+  std::string text;
+  Lists alone;
+  const Args a{Tone, false, "-", {}};
+  for (int i = 0; text.size() < (64u << 10); ++i) text += lines[i % 4];
+  constexpr int kThreads = 8;
+  std::vector<Lists> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] { results[t] = PinyinInContext(text, a); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    const Lists line = PinyinInContext(std::string_view(text).substr(at, end - at), a);
+    alone.insert(alone.end(), line.begin(), line.end());
+    at = end;
+  }
+  for (int t = 0; t < kThreads; ++t) ASSERT_EQ(results[t], alone) << "thread " << t;
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(PinyinInContext, TreatsCodePointsWithoutEntriesAsPinyinDoes) {
 TEST(PinyinInContext, ChangesTheTonesOf1And4OnlyWhenAsked) {
   const Case cases[] = {
       {"一样", "yí yàng"},   {"一起", "yì qǐ"},     {"一般", "yì bān"},   {"一年", "yì nián"},
-      {"一个", "yí ge"},     {"看一看", "kàn yi kàn"}, {"第一", "dì yī"},  {"一月", "yī yuè"},
+      {"一个", "yí gè"},     {"看一看", "kàn yi kàn"}, {"第一", "dì yī"},  {"一月", "yī yuè"},
       {"十一", "shí yī"},    {"统一", "tǒng yī"},   {"一一", "yī yī"},    {"一", "yī"},
       {"一。", "yī"},        {"不是", "bú shì"},    {"不好", "bù hǎo"},   {"不来", "bù lái"},
       {"不去", "bú qù"},     {"对不起", "duì bu qǐ"}, {"不", "bù"},
@@ -315,7 +315,7 @@ TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
   std::cout << sentences << " sentences, " << polyphones << " characters of several readings, " << right
             << " read right (" << 100 * share << "%)\n";
   EXPECT_GE(sentences, 300u);
-  EXPECT_GE(share, 0.965);
+  EXPECT_GE(share, 0.98);
 }
 
 // Nothing in context reaches across a line break: a long text of many lines (read a block of lines

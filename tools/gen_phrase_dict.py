@@ -33,9 +33,10 @@ The rules:
   counted one that is not a neutral tone unless CC-CEDICT has it alone; a character without
   counts takes its first reading.
 - After a numeral (一 ... 十, 百, 千, 万, 亿, 两, 几), a character alone takes the reading of its
-  CC-CEDICT sense "classifier ..." (一只 zhī, 三行 háng). After another character, a character
-  alone whose reading at the end of CC-CEDICT's words is mostly (70% of at least 20) one neutral
-  tone takes that one: 儿 er, the erhua of 一块儿.
+  CC-CEDICT sense "classifier ..." (一只 zhī, 三行 háng); so does a measure word in a word of
+  CC-CEDICT's made of a numeral and it, where CC-CEDICT gives it the neutral tone (一个 yī gè, as
+  三个 sān gè). After another character, a character alone whose reading at the end of CC-CEDICT's
+  words is mostly (70% of at least 20) one neutral tone takes that one: 儿 er, the erhua of 一块儿.
 - The table keeps what changes a result. Every word in its simplified form is kept, for the cut
   itself: text in pinyin orthography writes each word as a unit (工作 gōngzuò, 我们 wǒmen), and
   the full lexicon cuts running text better than the words that read otherwise alone. A
@@ -174,8 +175,22 @@ class Data:
 
     def words(self):
         """Key -> its chosen entry, for the keys of two characters or more."""
-        return {key: phrase_data.chosen_entry(candidates) for key, candidates in self.entries.items()
-                if 2 <= len(key) <= phrase_data.MAX_WORD_LENGTH}
+        return {key: self.counting(key, phrase_data.chosen_entry(candidates))
+                for key, candidates in self.entries.items() if 2 <= len(key) <= phrase_data.MAX_WORD_LENGTH}
+
+    def counting(self, key, entry):
+        """The entry, but a numeral and a measure word read the measure word in full, as after any
+        other numeral (一个 yī gè, 几个 jǐ gè, where CC-CEDICT writes the neutral tone)."""
+        last = key[-1]
+        if not (all(c in NUMERALS for c in key[:-1]) and is_neutral(entry.readings[-1]) and self.is_measure_word(last)):
+            return entry
+        full = self.classifiers.get(ord(last), self.defaults[ord(last)])
+        return phrase_data.Entry(entry.order, entry.simplified, tuple(entry.readings[:-1]) + (full,),
+                                 entry.capitals, entry.senses)
+
+    def is_measure_word(self, ch):
+        return any(sense.startswith(("classifier", "(classifier"))
+                   for e in self.entries.get(ch, []) for sense in e.senses)
 
 
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")  # isNumeral in src/context_segment.cpp

@@ -47,9 +47,23 @@ std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
   return e;
 }
 
+// One bit of 64 for a character: the first characters of a list of words as a mask, for a quick no.
+constexpr std::uint64_t characterBit(std::int32_t c) {
+  return std::uint64_t{1} << (static_cast<std::uint32_t>(c) * 0x9E3779B1u >> 26);
+}
+
 template <std::size_t N>
-bool isWordOf(const std::array<std::u32string_view, N>& words, const std::vector<Unit>& units, std::size_t b,
-              std::size_t e) {
+constexpr std::uint64_t firstCharacters(const std::array<std::u32string_view, N>& words) {
+  std::uint64_t mask = 0;
+  for (const std::u32string_view w : words) mask |= characterBit(static_cast<std::int32_t>(w[0]));
+  return mask;
+}
+
+// Whether units [b, e) spell one of the words (a list above).
+template <const auto& words>
+bool isWordOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  static constexpr std::uint64_t firsts = firstCharacters(words);
+  if (b >= e || (firsts & characterBit(units[b].codePoint)) == 0) return false;
   return std::any_of(words.begin(), words.end(), [&](std::u32string_view w) {
     if (w.size() != e - b) return false;
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -94,7 +108,7 @@ bool canBeGivenName(const Unit& u, std::size_t wordLength) {
 std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   std::size_t e = b + 1;
   if (!hasEntry(units, e)) return 0;
-  if (isWordOf(kTitles, units, e, wordEnd(units, e))) return e;
+  if (isWordOf<kTitles>(units, e, wordEnd(units, e))) return e;
   // One or two characters of a given name, as one word or two, before the evidence.
   std::size_t given = e;
   while (hasEntry(units, given) && given - e < 2) {
@@ -103,7 +117,7 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
     given = next;
     if (!hasEntry(units, given)) break;
     const std::size_t after = wordEnd(units, given);
-    if (isWordOf(kTitles, units, given, after) || isWordOf(kSpeechVerbs, units, given, after)) return given;
+    if (isWordOf<kTitles>(units, given, after) || isWordOf<kSpeechVerbs>(units, given, after)) return given;
   }
   return 0;
 }

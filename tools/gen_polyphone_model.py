@@ -21,10 +21,10 @@ The rules:
   character dictionary. Its candidates are those readings, in the dictionary's order (at most
   eight); a label outside them is left out of training.
 - Context features (src/polyphone_features.cpp): the characters before and after, the two before,
-  the two after, the one before with the one after (digits as one digit, Latin letters as one
-  letter, the edges of the text as a full stop); the word of the cut with the character's place in
-  it; the cut's reading; the part of speech of the word with the place, and with the part of speech
-  of the word before, and of the word after.
+  the two after (digits as one digit, Latin letters as one letter, the edges of the text as a full
+  stop); the word of the cut with the character's place in it; the word (or the character alone)
+  with the character after it; the cut's reading; the part of speech of the word with the place,
+  and with the part of speech of the word before, and of the word after. At most 11 a character.
 - One linear model a character: a weight for each context feature and candidate; and shared weights,
   one for all characters, for facts about a candidate (the reading CC-CEDICT's words use most for the
   character, the second, the third, none of them; the dictionary's first reading; the reading the cut
@@ -36,8 +36,10 @@ The rules:
   library applies it) reads it right there on fewer than one in SKIP_SHARE more sentences than the
   cut: the reading of the cut stands and costs nothing (的 alone: 253 sentences, the model one better).
 - The library (src/polyphone_model.cpp) keeps the cut's reading where it is the chosen syllable in
-  the neutral tone, in a word (头发 tóufa, 关系 guānxi) or as the erhua (树叶儿): the labels give
-  such syllables their full tone. The model reads no names (PinyinOfName).
+  the neutral tone in a word (头发 tóufa, 关系 guānxi): the labels give such syllables their full
+  tone; and where a rule of the cut gave a character alone a reading other than its own (三行 háng,
+  a classifier after a numeral; the erhua of 树叶儿), which the sentences show too seldom to teach.
+  The model reads no names (PinyinOfName).
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
   (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one
   WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
@@ -259,11 +261,13 @@ def in_word(e):
 
 
 def chosen(character, shared, e, texts):
-    """The reading the library gives, as src/polyphone_model.cpp chooses it: the model's, but where
-    the cut gives its syllable in the neutral tone in a word or as the erhua."""
+    """The reading the library gives, as src/polyphone_model.cpp chooses it: the model's, but the
+    cut's where its word gives the chosen syllable in the neutral tone, or where a rule of the cut gave
+    the character alone a reading other than its own (a classifier after a numeral, the erhua)."""
+    if not in_word(e) and e.cut != e.alone:
+        return e.cut
     reading = character.candidates[best(table_scores(character, shared, e))]
-    deliberate = in_word(e) or e.cut != e.alone
-    if reading != e.cut and not (deliberate and toneless(texts[reading]) == texts[e.cut]):
+    if reading != e.cut and not (in_word(e) and toneless(texts[reading]) == texts[e.cut]):
         return reading
     return e.cut
 

@@ -41,7 +41,9 @@ The rules:
   a classifier after a numeral; the erhua of 树叶儿), which the sentences show too seldom to teach.
   The model reads no names (PinyinOfName).
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
-  (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one
+  (by crc32, another each epoch), EPOCHS times; the weights averaged over the steps of the epochs
+  from AVERAGE_FROM on (the last half), which reads as well as the average over all steps and
+  leaves a smaller table (the features only the first epochs weigh drop out). The averaged weights are rounded to steps of one
   WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
   features whose weights are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
@@ -75,6 +77,7 @@ SHARED_FEATURE_COUNT = 8
 # of shared weights.
 FEW_SENTENCES = 50
 EPOCHS = 10
+AVERAGE_FROM = 5  # the first epoch of the average
 WEIGHT_STEP = 256
 SKIP_SHARE = 100
 
@@ -290,13 +293,19 @@ def mark_skips(characters, shared, examples, texts):
 
 def trained(characters, examples, epochs):
     """Averaged perceptron in integers: each weight w kept with the sum of its updates times their
-    time, so that the average over all steps is (w * steps - that sum) / steps."""
+    time, so that the average over the steps since a start is (w * steps - that sum) / steps, where
+    at the start each sum is set to w times the steps so far. The average is over the steps of the
+    epochs from AVERAGE_FROM on, leaving out the weights of the first epochs, learnt from few sentences."""
     learnt = [e for e in examples if e.code_point in characters and e.label in characters[e.code_point].candidates]
     shared = [0] * (2 * SHARED_FEATURE_COUNT)
     shared_timed = [0] * (2 * SHARED_FEATURE_COUNT)
     timed = {cp: {} for cp in characters}
     step = 1
     for epoch in range(epochs):
+        if epoch == AVERAGE_FROM:
+            shared_timed = [w * step for w in shared]
+            for cp, character in characters.items():
+                timed[cp] = {key: w * step for key, w in character.weights.items()}
         order = sorted(learnt, key=lambda e: (zlib.crc32(repr((epoch, e.features)).encode()), e.features))
         for e in order:
             character = characters[e.code_point]

@@ -17,7 +17,7 @@ enum Template : std::uint32_t {
   kRight1,
   kLeftPair,
   kRightPair,
-  kAround,
+  kWordNext,
   kWord,
   kCutReading,
   kTag,
@@ -100,8 +100,8 @@ std::size_t contextFeatures(std::span<const Unit> units, std::size_t i, std::uin
   out[n++] = feature(kRight1, r1);
   out[n++] = feature(kLeftPair, l2, l1);
   out[n++] = feature(kRightPair, r1, r2);
-  out[n++] = feature(kAround, l1, r1);
   if (word.end - word.begin > 1) out[n++] = feature(kWord, wordHash, place);
+  out[n++] = feature(kWordNext, wordHash, token(units, static_cast<std::ptrdiff_t>(word.end)));
   out[n++] = feature(kCutReading, units[i].reading);
   const std::uint32_t tag = tagAt(units, i);
   out[n++] = feature(kTag, tag, place);

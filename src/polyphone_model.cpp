@@ -1,8 +1,8 @@
 // Choosing a character's reading by the model: each candidate scores the weights of its character's
 // context features for it and the shared weights of its facts; the highest score wins, the earlier
 // candidate between equal ones. The candidates are the character dictionary's readings; where a word
-// of the cut gives the chosen syllable in the neutral tone (头发 tóufa, 关系 guānxi), or the erhua
-// rule does (树叶儿 shùyèer), that stands.
+// of the cut gives the chosen syllable in the neutral tone (头发 tóufa, 关系 guānxi), that stands, and
+// so does the reading a rule of the cut gives a character alone (三行 háng, the erhua of 树叶儿).
 #include "polyphone_model.h"
 
 #include <algorithm>
@@ -55,11 +55,15 @@ bool isNeutralOf(std::string_view neutral, std::string_view reading) {
   return i == neutral.size() && j == reading.size();
 }
 
-// Whether the cut gives the chosen syllable in the neutral tone, in a word or as the erhua after a
-// character (a reading alone other than the character's default), rather than as a default.
+// Whether the word the cut puts the character in gives the chosen syllable in the neutral tone.
 bool keepsNeutralTone(const Unit& u, std::uint16_t chosen) {
-  const bool deliberate = (u.flags & Unit::kInWord) || u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
-  return deliberate && isNeutralOf(phrase::readingText(u.reading), phrase::readingText(chosen));
+  return (u.flags & Unit::kInWord) && isNeutralOf(phrase::readingText(u.reading), phrase::readingText(chosen));
+}
+
+// Whether a rule of the cut gave a character alone a reading other than its own (a classifier after
+// a numeral: 三行 háng; the erhua): the model, which sees few such sentences, keeps it.
+bool cutSetsReadingAlone(const Unit& u) {
+  return !(u.flags & Unit::kInWord) && u.reading != phrase::defaultReading(static_cast<std::uint32_t>(u.entry));
 }
 
 std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int character) {
@@ -85,6 +89,7 @@ std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int char
 
 void chooseReadings(std::span<Unit> units, std::span<const std::size_t> chosen) {
   for (const std::size_t i : chosen) {
+    if (cutSetsReadingAlone(units[i])) continue;
     const int character = knownCharacter(static_cast<std::uint32_t>(units[i].entry));
     const std::uint16_t reading = chosenReading(units, i, character);
     if (reading != units[i].reading && !keepsNeutralTone(units[i], reading)) units[i].reading = reading;

@@ -21,10 +21,10 @@ The rules:
   character dictionary. Its candidates are those readings, in the dictionary's order (at most
   eight); a label outside them is left out of training.
 - Context features (src/polyphone_features.cpp): the characters before and after, the two before,
-  the two after, the one before with the one after (digits as one digit, Latin letters as one
-  letter, the edges of the text as a full stop); the word of the cut with the character's place in
-  it; the cut's reading; the part of speech of the word with the place, and with the part of speech
-  of the word before, and of the word after.
+  the two after (digits as one digit, Latin letters as one letter, the edges of the text as a full
+  stop); the word of the cut with the character's place in it; the word (or the character alone)
+  with the character after it; the cut's reading; the part of speech of the word with the place,
+  and with the part of speech of the word before, and of the word after. At most 11 a character.
 - One linear model a character: a weight for each context feature and candidate; and shared weights,
   one for all characters, for facts about a candidate (the reading CC-CEDICT's words use most for the
   character, the second, the third, none of them; the dictionary's first reading; the reading the cut
@@ -36,10 +36,14 @@ The rules:
   library applies it) reads it right there on fewer than one in SKIP_SHARE more sentences than the
   cut: the reading of the cut stands and costs nothing (的 alone: 253 sentences, the model one better).
 - The library (src/polyphone_model.cpp) keeps the cut's reading where it is the chosen syllable in
-  the neutral tone, in a word (头发 tóufa, 关系 guānxi) or as the erhua (树叶儿): the labels give
-  such syllables their full tone. The model reads no names (PinyinOfName).
+  the neutral tone in a word (头发 tóufa, 关系 guānxi): the labels give such syllables their full
+  tone; and where a rule of the cut gave a character alone a reading other than its own (三行 háng,
+  a classifier after a numeral; the erhua of 树叶儿), which the sentences show too seldom to teach.
+  The model reads no names (PinyinOfName).
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
-  (by crc32, another each epoch), EPOCHS times. The averaged weights are rounded to steps of one
+  (by crc32, another each epoch), EPOCHS times; the weights averaged over the steps of the epochs
+  from AVERAGE_FROM on (the last half), which reads as well as the average over all steps and
+  leaves a smaller table (the features only the first epochs weigh drop out). The averaged weights are rounded to steps of one
   WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
   features whose weights are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
@@ -73,6 +77,7 @@ SHARED_FEATURE_COUNT = 8
 # of shared weights.
 FEW_SENTENCES = 50
 EPOCHS = 10
+AVERAGE_FROM = 5  # the first epoch of the average
 WEIGHT_STEP = 256
 SKIP_SHARE = 100
 
@@ -259,11 +264,13 @@ def in_word(e):
 
 
 def chosen(character, shared, e, texts):
-    """The reading the library gives, as src/polyphone_model.cpp chooses it: the model's, but where
-    the cut gives its syllable in the neutral tone in a word or as the erhua."""
+    """The reading the library gives, as src/polyphone_model.cpp chooses it: the model's, but the
+    cut's where its word gives the chosen syllable in the neutral tone, or where a rule of the cut gave
+    the character alone a reading other than its own (a classifier after a numeral, the erhua)."""
+    if not in_word(e) and e.cut != e.alone:
+        return e.cut
     reading = character.candidates[best(table_scores(character, shared, e))]
-    deliberate = in_word(e) or e.cut != e.alone
-    if reading != e.cut and not (deliberate and toneless(texts[reading]) == texts[e.cut]):
+    if reading != e.cut and not (in_word(e) and toneless(texts[reading]) == texts[e.cut]):
         return reading
     return e.cut
 
@@ -286,13 +293,19 @@ def mark_skips(characters, shared, examples, texts):
 
 def trained(characters, examples, epochs):
     """Averaged perceptron in integers: each weight w kept with the sum of its updates times their
-    time, so that the average over all steps is (w * steps - that sum) / steps."""
+    time, so that the average over the steps since a start is (w * steps - that sum) / steps, where
+    at the start each sum is set to w times the steps so far. The average is over the steps of the
+    epochs from AVERAGE_FROM on, leaving out the weights of the first epochs, learnt from few sentences."""
     learnt = [e for e in examples if e.code_point in characters and e.label in characters[e.code_point].candidates]
     shared = [0] * (2 * SHARED_FEATURE_COUNT)
     shared_timed = [0] * (2 * SHARED_FEATURE_COUNT)
     timed = {cp: {} for cp in characters}
     step = 1
     for epoch in range(epochs):
+        if epoch == AVERAGE_FROM:
+            shared_timed = [w * step for w in shared]
+            for cp, character in characters.items():
+                timed[cp] = {key: w * step for key, w in character.weights.items()}
         order = sorted(learnt, key=lambda e: (zlib.crc32(repr((epoch, e.features)).encode()), e.features))
         for e in order:
             character = characters[e.code_point]

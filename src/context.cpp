@@ -58,37 +58,37 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
   }
 }
 
-std::vector<std::vector<std::string>> readingLists(ContextReading& reading, const Args& a) {
-  std::vector<std::vector<std::string>> result;
-  result.reserve(reading.units().size());
-  auto collect = [&result](std::int32_t, std::span<const std::string_view> readings) {
-    result.emplace_back(readings.begin(), readings.end());
+// Appends the lists of each code point with readings, as Pinyin gives them.
+void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std::vector<std::string>>& lists) {
+  auto collect = [&lists](std::int32_t, std::span<const std::string_view> readings) {
+    lists.emplace_back(readings.begin(), readings.end());
   };
   visitReadings(reading, a, collect);
-  return result;
 }
 
 // Nothing read in context reaches across a line break, so a long text is read a block of lines at a
 // time, into the same buffers, which then stay in cache.
 constexpr std::size_t kBlockBytes = 16 << 10;
 
-// Calls read on consecutive blocks of s: each ends with a line break once it holds kBlockBytes, the
-// last holds the rest.
-template <class Read>
-void forEachBlockOfLines(std::string_view s, Read&& read) {
-  while (s.size() > kBlockBytes) {
-    const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
-    if (lineBreak == std::string_view::npos) break;
-    read(s.substr(0, lineBreak + 1));
-    s.remove_prefix(lineBreak + 1);
-  }
-  read(s);
-}
-
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
   return reading;
+}
+
+// Reads s in context block by block (each ends with a line break once it holds kBlockBytes, the last
+// holds the rest), calling use on the reading of each.
+template <class Use>
+void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextOptions o, Use&& use) {
+  while (s.size() > kBlockBytes) {
+    const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
+    if (lineBreak == std::string_view::npos) break;
+    reading.reset(s.substr(0, lineBreak + 1));
+    use(readInContext(reading, o));
+    s.remove_prefix(lineBreak + 1);
+  }
+  reading.reset(s);
+  use(readInContext(reading, o));
 }
 
 ContextReading& readAsName(ContextReading& reading) {
@@ -99,32 +99,22 @@ ContextReading& readAsName(ContextReading& reading) {
 }  // namespace
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
-  std::vector<std::vector<std::string>> result;
-  result.reserve(utf8::leadByteCount(s));
-  auto collect = [&result](std::int32_t, std::span<const std::string_view> readings) {
-    result.emplace_back(readings.begin(), readings.end());
-  };
+  std::vector<std::vector<std::string>> lists;
+  lists.reserve(utf8::leadByteCount(s));
   ContextReading reading({}, o.Words);
-  forEachBlockOfLines(s, [&](std::string_view block) {
-    reading.reset(block);
-    visitReadings(readInContext(reading, o), a, collect);
-  });
-  return result;
+  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists); });
+  return lists;
 }
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o, const ReadingsVisitor& visit) {
   ContextReading reading({}, o.Words);
-  forEachBlockOfLines(s, [&](std::string_view block) {
-    reading.reset(block);
-    visitReadings(readInContext(reading, o), a, visit);
-  });
+  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit); });
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
                              std::vector<std::uint32_t>& readings) {
-  forEachBlockOfLines(s, [&](std::string_view block) {
-    reading.reset(block);
-    for (const Unit& u : readInContext(reading, o).units()) {
+  readInContextByBlocks(reading, s, o, [&](ContextReading& read) {
+    for (const Unit& u : read.units()) {
       if (u.entry >= 0) readings.push_back(u.reading);
     }
   });
@@ -136,7 +126,10 @@ std::string_view RenderedReadingInContext(const Args& a, std::uint32_t reading) 
 
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {
   ContextReading reading(name);
-  return readingLists(readAsName(reading), a);
+  std::vector<std::vector<std::string>> lists;
+  lists.reserve(reading.units().size());
+  appendReadingLists(readAsName(reading), a, lists);
+  return lists;
 }
 
 void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit) {

@@ -41,7 +41,7 @@ void readModalDe(std::span<Unit> units) {
     const Unit& next = units[i + 1];
     if (next.codePoint == U'了' && (next.flags & Unit::kInWord) == 0) {
       u.reading = readingOf(u.entry, "dé");
-    } else if (beginsAPredicate(next) && next.codePoint != U'了') {
+    } else if (beginsAPredicate(next)) {
       u.reading = readingOf(u.entry, "děi");
     }
   }

@@ -19,8 +19,8 @@ struct Decoded {
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The code points of s if it is valid UTF-8 (each invalid byte is one more): its bytes that are not
-// continuation bytes.
+// The bytes of s that are not continuation bytes: its code points if it is valid UTF-8 (a stray
+// continuation byte decodes to one more), so a size to reserve for them.
 inline std::size_t leadByteCount(std::string_view s) {
   std::size_t count = 0;
   for (const char c : s) count += !isContinuation(static_cast<unsigned char>(c));

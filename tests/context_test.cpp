@@ -75,6 +75,7 @@ TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
       {"跑得快", "pǎo de kuài"},               {"得到", "dé dào"},
       {"你得去", "nǐ děi qù"},                 {"他得了第一名", "tā dé le dì yī míng"},
       {"我们得赶快", "wǒ men děi gǎn kuài"},   {"你就得听我的", "nǐ jiù děi tīng wǒ de"},
+      {"你得了解情况", "nǐ děi liǎo jiě qíng kuàng"},
       {"中国银行", "zhōng guó yín háng"},      {"招商银行", "zhāo shāng yín háng"},
       {"行走", "xíng zǒu"},                    {"他会弹钢琴", "tā huì tán gāng qín"},
       {"这种花", "zhè zhǒng huā"},             {"种树", "zhòng shù"},

@@ -175,14 +175,15 @@ class Data:
 
     def words(self):
         """Key -> its chosen entry, for the keys of two characters or more."""
-        return {key: self.counting(key, phrase_data.chosen_entry(candidates))
+        return {key: self.measure_word_in_full(key, phrase_data.chosen_entry(candidates))
                 for key, candidates in self.entries.items() if 2 <= len(key) <= phrase_data.MAX_WORD_LENGTH}
 
-    def counting(self, key, entry):
+    def measure_word_in_full(self, key, entry):
         """The entry, but a numeral and a measure word read the measure word in full, as after any
         other numeral (一个 yī gè, 几个 jǐ gè, where CC-CEDICT writes the neutral tone)."""
         last = key[-1]
-        if not (all(c in NUMERALS for c in key[:-1]) and is_neutral(entry.readings[-1]) and self.is_measure_word(last)):
+        counted = all(c in NUMERALS for c in key[:-1]) and self.is_measure_word(last)
+        if not (counted and is_neutral(entry.readings[-1])):
             return entry
         full = self.classifiers.get(ord(last), self.defaults[ord(last)])
         return phrase_data.Entry(entry.order, entry.simplified, tuple(entry.readings[:-1]) + (full,),

@@ -43,9 +43,9 @@ The rules:
 - Trained as an averaged perceptron, in integers, over the training sentences in a fixed order
   (by crc32, another each epoch), EPOCHS times; the weights averaged over the steps of the epochs
   from AVERAGE_FROM on (the last half), which reads as well as the average over all steps and
-  leaves a smaller table (the features only the first epochs weigh drop out). The averaged weights are rounded to steps of one
-  WEIGHT_STEP-th of the largest shared weight; per-character weights are clipped to 8 bits, and
-  features whose weights are all zero dropped.
+  leaves a smaller table (the features only the first epochs weigh drop out). The averaged weights
+  are rounded to steps of one WEIGHT_STEP-th of the largest shared weight; per-character weights are
+  clipped to 8 bits, and features whose weights are all zero dropped.
 - Each character's features are an open-addressing hash table (linear probing from the feature's low
   bits, a power of two slots at most half full, filled in order of feature), each slot the high byte
   of the feature's hash (0 marking an empty slot, so 0 is kept as 1) and its weights, one byte a

@@ -106,7 +106,7 @@ std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a
   return lists;
 }
 
-void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o, const ReadingsVisitor& visit) {
+void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit, ContextOptions o) {
   ContextReading reading({}, o.Words);
   readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit); });
 }

@@ -13,9 +13,6 @@
 
 namespace hanscribe {
 
-// The readings PinyinInContext gives, one visit per code point with readings, in text order.
-void ForEachPinyinInContext(std::string_view s, const Args& a, ContextOptions o, const ReadingsVisitor& visit);
-
 // The readings PinyinOfName gives, one visit per code point with readings, in text order.
 void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit);
 

@@ -364,7 +364,7 @@ TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
       auto collect = [&visited](std::int32_t, std::span<const std::string_view> readings) {
         visited.emplace_back(readings.begin(), readings.end());
       };
-      ForEachPinyinInContext(text, a, {.ToneSandhi = true}, collect);
+      ForEachPinyinInContext(text, a, collect, {.ToneSandhi = true});
       EXPECT_EQ(visited, PinyinInContext(text, a, {.ToneSandhi = true})) << text;
       visited.clear();
       ForEachPinyinOfName(text, a, collect);

@@ -118,6 +118,11 @@ struct ContextOptions {
 // character takes the reading of the word it stands in.
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o = {});
 
+// PinyinInContext without the nested vectors, as ForEachPinyin is to Pinyin: the same readings,
+// one visit per code point with readings, in text order. No allocation per character.
+void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit,
+                            ContextOptions o = {});
+
 // A personal name: the surname (single or compound) with its surname readings, the rest in context.
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a);
 

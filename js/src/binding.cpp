@@ -297,7 +297,7 @@ void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool contex
   if (context && !heteronym && words == nullptr) {
     numberFirstReadingsInContext(size, style, toneSandhi);
   } else if (context) {
-    hanscribe::ForEachPinyinInContext(inputText(size), a, hanscribe::ContextOptions{toneSandhi, words}, numberList);
+    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList, hanscribe::ContextOptions{toneSandhi, words});
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }

@@ -85,7 +85,7 @@ def main(argv=None):
                         help="where the corpus is made and kept (default: in the temporary folder)")
     options = parser.parse_args(argv)
     convert = dask_corpus.line_converter(
-        argparse.Namespace(pinyin=options.pinyin, style="TONE", heteronym=False, tones="marks"))
+        dask_corpus.parse_arguments(["-o", "unused", "x"] + ([] if options.pinyin else ["--romanize"])), None)
     inputs = make_corpus(options.corpus, options.megabytes, options.files)
     megabytes = sum(p.stat().st_size for p in inputs) / 2**20
     print(f"corpus: {len(inputs)} files, {megabytes:.0f} MB, {'pinyin' if options.pinyin else 'romanized'}; "

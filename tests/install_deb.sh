@@ -12,8 +12,8 @@ if dpkg-query -W -f='${Status}' hanscribe 2>/dev/null | grep -q installed; then
 fi
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/hanscribe_*_amd64.deb)
-apt-get install -y "$deb" >/dev/null
-trap 'apt-get purge -y hanscribe >/dev/null' EXIT
+apt-get -o DPkg::Lock::Timeout=600 install -y "$deb" >/dev/null
+trap 'apt-get -o DPkg::Lock::Timeout=600 purge -y hanscribe >/dev/null' EXIT
 
 # The licence and the data notice are the package's copyright file; the maintainer has an address.
 grep -q 'MIT License' /usr/share/doc/hanscribe/copyright || { echo 'no licence in the copyright file'; exit 1; }

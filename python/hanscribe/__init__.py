@@ -11,9 +11,10 @@ pickle, so that process pools and clusters can ship them to their workers: so do
 MatchIndex, by the data they were built from.
 """
 
-import os
-from collections.abc import Iterable, Mapping
-from enum import IntEnum
+# Imported under private names, so that the package's namespace holds only its own.
+import os as _os
+from collections.abc import Iterable as _Iterable, Mapping as _Mapping
+from enum import IntEnum as _IntEnum
 
 from . import _hanscribe
 
@@ -23,7 +24,7 @@ __all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones"
 __version__ = _hanscribe.VERSION
 
 
-class Style(IntEnum):
+class Style(_IntEnum):
     """How a reading is written, shown for 照 (zhào)."""
 
     NORMAL = 0         # zhao
@@ -72,11 +73,11 @@ class UserWords:
     __slots__ = ("_words", "_source")
 
     def __init__(self, words=()):
-        if isinstance(words, (str, bytes, os.PathLike)):
+        if isinstance(words, (str, bytes, _os.PathLike)):
             raise TypeError("UserWords takes a mapping or (word, readings) pairs; for a file use "
                             "UserWords.from_file(path), for lines of text UserWords.from_text(text)")
-        pairs = words.items() if isinstance(words, Mapping) else words
-        if not isinstance(pairs, Iterable):
+        pairs = words.items() if isinstance(words, _Mapping) else words
+        if not isinstance(pairs, _Iterable):
             raise TypeError(f"UserWords takes a mapping or (word, readings) pairs, not {type(words).__name__}")
         self._words = _hanscribe.UserWords()
         entries = []
@@ -191,7 +192,7 @@ def ruby(text, tones="marks", tone_sandhi=False, words=None):
     return _hanscribe.ruby(text, form, bool(tone_sandhi), _words_of(words))
 
 
-def convert_tones(pinyin, tones):
+def convert_tones(pinyin, tones="marks"):
     """Pinyin rewritten, syllable by syllable, with its tones in another form: 'marks' (zhōng),
     'digits' (zhong1) or 'none' (zhong). Whatever does not read wholly as toned pinyin (English,
     numbers, pinyin without tones) is kept as it is."""
@@ -245,20 +246,21 @@ class MatchIndex:
         return MatchIndex, (self._entries,)
 
 
-class _Dictionary(Mapping):
-    """The reading dictionary, read-only: code point (int) -> its readings in tone marks, separated
-    by ",", the default reading first. Iterates in ascending order of code point."""
+class _Dictionary(_Mapping):
+    """The reading dictionary, read-only: code point (an int, or a str of one character) -> its
+    readings in tone marks, separated by ",", the default reading first. Iterates over the code
+    points, as ints, in ascending order."""
 
     __slots__ = ()
 
-    def __getitem__(self, code_point):
-        readings = _hanscribe.dictionary_lookup(code_point)
+    def __getitem__(self, key):
+        readings = _readings_of(key)
         if readings is None:
-            raise KeyError(code_point)
+            raise KeyError(key)
         return readings
 
-    def __contains__(self, code_point):
-        return _hanscribe.dictionary_lookup(code_point) is not None
+    def __contains__(self, key):
+        return _readings_of(key) is not None
 
     def __iter__(self):
         return _hanscribe.DictionaryKeys()
@@ -271,6 +273,15 @@ class _Dictionary(Mapping):
 
     def __reduce__(self):
         return "dictionary"
+
+
+def _readings_of(key):
+    """The dictionary's readings of a code point or a one-character str; None where it has none."""
+    if isinstance(key, str):
+        if len(key) != 1:
+            return None
+        key = ord(key)
+    return _hanscribe.dictionary_lookup(key)
 
 
 dictionary = _Dictionary()

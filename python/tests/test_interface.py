@@ -177,8 +177,15 @@ class TestDictionary:
             hanscribe.dictionary[ord("a")]
         with pytest.raises(TypeError):
             hanscribe.dictionary[ord("a")] = "a"
-        for key in ["中", None, 1 << 80, -1]:
+        for key in ["", "中国", "a", None, 1 << 80, -1]:
             assert key not in hanscribe.dictionary
+
+    def test_a_character_as_its_code_point(self):
+        assert hanscribe.dictionary["中"] == hanscribe.dictionary[ord("中")]
+        assert "中" in hanscribe.dictionary
+        for key in ["a", "中国"]:
+            with pytest.raises(KeyError):
+                hanscribe.dictionary[key]
 
     def test_every_entry_in_code_point_order_as_pinyin_reads_it(self):
         keys = list(hanscribe.dictionary)
@@ -272,6 +279,15 @@ def test_ruby_escapes_the_rest_and_breaks_lines():
 ])
 def test_convert_tones(pinyin, tones, expected):
     assert hanscribe.convert_tones(pinyin, tones) == expected
+
+
+def test_convert_tones_to_marks_by_default():
+    assert hanscribe.convert_tones("Bei3jing1") == "Běijīng"
+
+
+def test_the_namespace_holds_only_the_package_s_names():
+    public = {name for name in dir(hanscribe) if not name.startswith("_")}
+    assert public == set(hanscribe.__all__)
 
 
 class TestMatch:

@@ -132,6 +132,35 @@ TEST(UserWords, ComeBeforeTheBuiltInWords) {
   EXPECT_EQ(Romanize("花", {ToneForm::Digits, true, false, &erhua}), "Huar1");
 }
 
+// The rules after the cut (doubled pairs, names) may join a user word to its neighbours or give it a
+// name's capital, but never read it otherwise: Romanize, Segment and
+// the readings in context all keep its reading.
+TEST(UserWords, NoRuleReadsThemAgain) {
+  const struct {
+    std::string_view words, text, readings, romanized;
+  } kCases[] = {
+      {"往\twáng\n", "来来往往", "lái lái wáng wáng", "Láilái-wángwáng"},
+      {"单\tdān\n", "小单说", "xiǎo dān shuō", "Xiǎo Dān shuō"},
+      {"朴\tpǔ\n", "他叫小朴。", "tā jiào xiǎo pǔ", "Tā jiào Xiǎo Pǔ."},
+  };
+  Args a = NewArgs();
+  a.Style = Tone;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const UserWords words = UserWords::FromText(c.words);
+    std::string inContext, segmented;
+    for (const std::vector<std::string>& r : PinyinInContext(c.text, a, {false, &words})) {
+      inContext += (inContext.empty() ? "" : " ") + r[0];
+    }
+    for (const Word& w : Segment(c.text, {false, &words})) {
+      for (const std::string& r : w.readings) segmented += (segmented.empty() ? "" : " ") + r;
+    }
+    EXPECT_EQ(inContext, c.readings);
+    EXPECT_EQ(segmented, c.readings);
+    EXPECT_EQ(Romanize(c.text, {ToneForm::Marks, true, false, &words}), c.romanized);
+  }
+}
+
 TEST(UserWords, ToneSandhiStillApplies) {
   UserWords words;
   words.Add("一样", "yī yàng");

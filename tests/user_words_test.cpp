@@ -37,7 +37,15 @@ TEST(UserWords, RefusesBadEntriesWithTheirReason) {
       {"abc", "a b c", "user word \"abc\": no Chinese characters"},
       {"T恤", "T xu4", "user word \"T恤\": \"T\" is not a Chinese character"},
       {"", "", "user word \"\": empty"},
-      {"重\xFF", "zhong4 qing4", "user word: not valid UTF-8"},
+      {"重庆", " ", "user word \"重庆\": no readings"},
+      {"花儿", "huā", "user word \"花儿\": 2 characters, 1 reading"},  // erhua as spoken needs the r
+      {"重\xFF", "zhong4 qing4", "user word \"重\\xFF\": not valid UTF-8 at byte offset 3"},
+      // Controls and invisible code points are shown escaped, so that the message is one clear line.
+      {std::string_view("重\0庆", 7), "chong2 qing4", "user word \"重\\u0000庆\": \"\\u0000\" is not a Chinese character"},
+      {"重庆\n", "chong2 qing4", "user word \"重庆\\u000A\": \"\\u000A\" is not a Chinese character"},
+      {"\uFEFF重庆", "chong2 qing4", "user word \"\\uFEFF重庆\": \"\\uFEFF\" is not a Chinese character"},
+      {"重庆", "chong2 qing4\x01", "user word \"重庆\": \"qing4\\u0001\" is not a pinyin syllable"},
+      {"重庆", "chong2 \"qing4\\", "user word \"重庆\": \"\\\"qing4\\\\\" is not a pinyin syllable"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.word);
@@ -76,7 +84,9 @@ TEST(UserWords, FromTextNamesTheBadLine) {
   const struct {
     std::string_view text, error;
   } kCases[] = {
-      {"重庆\tchong2 qing4\n北京 bei3 jing1\n", "line 2: no tab between the word and its readings"},
+      {"重庆\tchong2 qing4\n北京\n", "line 2: user word \"北京\": no readings"},
+      {"重庆\tchong2 qing4\n北京\tbei3 jing1\n北\xFF京\tbei3 jing1\n",
+       "line 3: user word \"北\\xFF京\": not valid UTF-8 at byte offset 3"},
       {"# a\n\n重庆\tchong2 qing4\n北京\tbei3 jingg1\n", "line 4: user word \"北京\": \"jingg1\" is not a pinyin syllable"},
   };
   for (const auto& c : kCases) {
@@ -87,6 +97,51 @@ TEST(UserWords, FromTextNamesTheBadLine) {
       EXPECT_EQ(std::string_view(e.what()), c.error);
     }
   }
+}
+
+// A words file may start with a byte order mark, indent its lines, put spaces in place of the tab,
+// and write erhua as spoken (花儿 huār, the 儿 then read er as the built-in words read it).
+TEST(UserWords, FromTextForgivesWhatCostsNothing) {
+  const struct {
+    std::string_view text, segmented;
+  } kCases[] = {
+      {"\xEF\xBB\xBF重庆\tchong2 qing4\n", "chóng qìng"},
+      {"重庆 chong2 qing4\n", "chóng qìng"},
+      {"  重庆 \t chong2 qing4 \r\n", "chóng qìng"},
+      {"\xEF\xBB\xBF# a comment\n重庆\tchong2 qing4\n", "chóng qìng"},
+      {"花儿\thuār\n", "huā er"},
+      {"花儿 hua1r\n", "huā er"},
+      {"一块儿\tyí kuàir\n", "yí kuài er"},
+      {"花儿\thuā er\n", "huā er"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const UserWords words = UserWords::FromText(c.text);
+    ASSERT_EQ(words.size(), 1u);
+    std::string joined;
+    for (const Word& w : Segment(c.text.substr(c.text.find_first_of("重花一")), {false, &words})) {
+      for (const std::string& r : w.readings) joined += (joined.empty() ? "" : " ") + r;
+      break;
+    }
+    EXPECT_EQ(joined, c.segmented);
+  }
+  const UserWords erhua = UserWords::FromText("花儿 huār");
+  EXPECT_EQ(Romanize("一朵花儿", {ToneForm::Marks, true, false, &erhua}), "Yī duǒ huār");
+}
+
+// A word is looked up at each character of a text up to its length, so its length is bounded: a
+// lookup stays linear in the text whatever the words.
+TEST(UserWords, RefusesAWordLongerThanTheBound) {
+  std::string longest, tooLong;
+  for (int k = 0; k < 32; ++k) longest += "一";
+  tooLong = longest + "二";
+  std::string readings;
+  for (int k = 0; k < 32; ++k) readings += "yi1 ";
+  UserWords words;
+  words.Add(longest, readings);
+  EXPECT_EQ(words.size(), 1u);
+  EXPECT_EQ(errorOf(tooLong, readings + "er4"),
+            "user word \"一一一一一一一一…\": 33 characters, more than the 32 a word may have");
 }
 
 TEST(UserWords, AddingAgainReplacesTheReadings) {

@@ -96,8 +96,9 @@ export declare class UserWords {
    */
   constructor(words?: Record<string, Readings> | Map<string, Readings> | Iterable<readonly [string, Readings]>);
   /**
-   * From lines `word<TAB>readings`; blank lines and lines starting with # are skipped.
-   * @throws RangeError naming the bad line (`line 3: no tab between the word and its readings`).
+   * From lines `word<TAB>readings` (or a space in place of the tab); blank lines and lines starting
+   * with # are skipped.
+   * @throws RangeError naming the bad line (`line 3: user word "重庆": no readings`).
    */
   static fromText(text: string): UserWords;
   /** The number of distinct words. */

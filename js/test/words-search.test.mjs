@@ -44,8 +44,8 @@ test('a bad entry is a RangeError with the reason; what is no list of words a Ty
   ]) {
     assert.throws(() => new hs.UserWords(words), { name: 'RangeError', message: `hanscribe.UserWords: ${message}` });
   }
-  assert.throws(() => hs.UserWords.fromText('银行\tyín xíng\n\n重庆 chóng qìng\n'),
-    { name: 'RangeError', message: 'hanscribe.UserWords.fromText: line 3: no tab between the word and its readings' });
+  assert.throws(() => hs.UserWords.fromText('银行\tyín xíng\n\n重庆\n'),
+    { name: 'RangeError', message: 'hanscribe.UserWords.fromText: line 3: user word "重庆": no readings' });
   for (const [words, message] of [
     ['银行\tyín xíng', /for lines of text use UserWords\.fromText\(text\)/],
     [42, /takes an object, a Map or \[word, readings\] pairs, not number 42/],

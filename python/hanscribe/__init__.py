@@ -114,6 +114,9 @@ class UserWords:
 
 
 def _entry_of(pair):
+    # A string unpacks too ("花a" as 花 and a), but is no pair.
+    if isinstance(pair, (str, bytes)):
+        raise TypeError(f"each user word must be a (word, readings) pair, not {pair!r}")
     try:
         word, readings = pair
     except (TypeError, ValueError):

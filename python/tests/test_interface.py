@@ -224,14 +224,22 @@ class TestUserWords:
         ({"银行": "xx yy"}, 'user word "银行": "xx" is not a pinyin syllable'),
         ({"abc": "a b c"}, 'user word "abc": no Chinese characters'),
         ({"": "a"}, 'user word "": empty'),
+        ({"银\0行": "yín xíng"}, r'user word "银\\u0000行": "\\u0000" is not a Chinese character'),
+        ({"\ufeff银行\n": "yín xíng"}, r'user word "\\uFEFF银行\\u000A": "\\uFEFF" is not a Chinese character'),
     ])
     def test_a_bad_entry_is_a_value_error_with_the_reason(self, words, message):
         with pytest.raises(ValueError, match=f"^{message}$"):
             hanscribe.UserWords(words)
 
+    def test_a_file_may_start_with_a_byte_order_mark(self, tmp_path):
+        (tmp_path / "words.txt").write_bytes("\ufeff银行\tyín xíng\n".encode("utf-8"))
+        for words in [hanscribe.UserWords.from_file(tmp_path / "words.txt"),
+                      hanscribe.UserWords.from_text("\ufeff银行 yín xíng\n")]:
+            assert hanscribe.pinyin("银行", context=True, words=words) == [["yín"], ["xíng"]]
+
     def test_a_bad_line_is_named(self, tmp_path):
-        with pytest.raises(ValueError, match="^line 3: no tab between the word and its readings$"):
-            hanscribe.UserWords.from_text("银行\tyín xíng\n\n重庆 chóng qìng\n")
+        with pytest.raises(ValueError, match='^line 3: user word "重庆": no readings$'):
+            hanscribe.UserWords.from_text("银行\tyín xíng\n\n重庆\n")
         with pytest.raises(FileNotFoundError):
             hanscribe.UserWords.from_file(tmp_path / "none.txt")
 
@@ -241,6 +249,8 @@ class TestUserWords:
         (42, "UserWords takes a mapping or \\(word, readings\\) pairs, not int"),
         ([("银行",)], r"each user word must be a \(word, readings\) pair, not \('银行',\)"),
         ([("银行", "yín", "xíng")], "each user word must be a"),
+        (["花a"], r"each user word must be a \(word, readings\) pair, not '花a'"),
+        ([b"ab"], r"each user word must be a \(word, readings\) pair, not b'ab'"),
         ({b"x": "a"}, "a user word must be str, not bytes"),
         ({"银行": None}, "the readings of 银行 must be str or a list of str, not NoneType"),
         ({"银行": ["yín", 2]}, "the readings of 银行 must be str or a list of str, not list"),

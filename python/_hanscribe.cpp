@@ -514,6 +514,21 @@ py::list match(py::handle text, py::handle query, bool initials, bool continuous
   return positionsOf(positions);
 }
 
+py::list matchAll(py::handle text, py::handle query, bool initials, bool continuous) {
+  Utf8Text utf8(text);
+  Utf8Text query8(query);
+  std::vector<std::vector<std::size_t>> matches;
+  {
+    const MaybeReleasedGil gil(utf8.isLong());
+    matches = hanscribe::MatchAll(utf8.view(), query8.view(), hanscribe::MatchOptions{initials, continuous});
+  }
+  py::list result = GatheredReadings::newList(matches.size());
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), positionsOf(matches[i]).release().ptr());
+  }
+  return result;
+}
+
 hanscribe::UserWords userWordsFromText(py::handle text) {
   Utf8Text utf8(text);
   const MaybeReleasedGil gil(utf8.isLong());
@@ -592,6 +607,7 @@ PYBIND11_MODULE(_hanscribe, m) {
   m.def("ruby", &ruby, py::arg("text"), py::arg("tones"), py::arg("tone_sandhi"), py::arg("words"));
   m.def("convert_tones", &convertTones, py::arg("pinyin"), py::arg("tones"));
   m.def("match", &match, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
+  m.def("match_all", &matchAll, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));
   m.def("dictionary_size", [] { return hanscribe::PinyinDict.size(); });
   py::class_<DictionaryKeys>(m, "DictionaryKeys")

@@ -18,7 +18,7 @@ from enum import IntEnum
 from . import _hanscribe
 
 __all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "UserWords", "match",
-           "MatchIndex", "dictionary"]
+           "match_all", "MatchIndex", "dictionary"]
 
 __version__ = _hanscribe.VERSION
 
@@ -210,11 +210,22 @@ def match(text, query, initials=True, continuous=False):
     The query is letters, with tone digits if you like ("bj", "beijing", "bei3jing1", "bei jing"),
     one part per character, matching any reading of it. initials: a part may be the beginning of a
     reading ("b" for běi). continuous: the characters matched must stand next to each other. Of the
-    matches, the one that starts earliest is given.
+    matches, the one that starts earliest is given; after each of its characters it ends there if
+    the query can, or else goes on at the earliest character it can.
     """
     _check_str("text", text)
     _check_str("query", query)
     return _hanscribe.match(text, query, bool(initials), bool(continuous))
+
+
+def match_all(text, query, initials=True, continuous=False):
+    """Every match of a pinyin query in text, in order and without overlaps: a list of the lists
+    match gives, the first as match finds it, each next as match finds it after the last character of
+    the one before. One pass over text, however many matches there are.
+    """
+    _check_str("text", text)
+    _check_str("query", query)
+    return _hanscribe.match_all(text, query, bool(initials), bool(continuous))
 
 
 class MatchIndex:

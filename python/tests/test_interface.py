@@ -157,6 +157,7 @@ class TestFallback:
     (lambda: hanscribe.romanize("银行", words="银行\tyín xíng"), TypeError, "words must be a hanscribe.UserWords or None, not str"),
     (lambda: hanscribe.match("北京", b"bj"), TypeError, "query must be str, not bytes"),
     (lambda: hanscribe.match(["北京"], "bj"), TypeError, "text must be str, not list"),
+    (lambda: hanscribe.match_all("北京", None), TypeError, "query must be str, not NoneType"),
     (lambda: hanscribe.MatchIndex("北京"), TypeError, "MatchIndex takes an iterable of str entries, not one str"),
     (lambda: hanscribe.MatchIndex(["北京", 1]), TypeError, "the entries must be str, not int"),
     (lambda: hanscribe.MatchIndex(3), TypeError, "not iterable"),
@@ -296,10 +297,23 @@ class TestMatch:
         ("𠀀 北京", "bj", True, True, [2, 3]),  # str indexes: a character outside the BMP counts one
         ("北京", "", True, False, []),
         ("Beijing", "bj", True, False, []),
+        ("打着灯笼找不着！", "zhzh", True, False, [1, 4]),  # ends where any cut of the query lets it
     ])
     def test_the_positions_of_the_characters_matched(self, text, query, initials, continuous, expected):
         assert hanscribe.match(text, query, initials, continuous) == expected
         assert all(type(position) is int for position in hanscribe.match(text, query, initials, continuous))
+
+    @pytest.mark.parametrize("text, query, continuous, expected", [
+        ("北京和北方的京城", "bj", False, [[0, 1], [3, 6]]),
+        ("北京和北方的京城", "bj", True, [[0, 1]]),
+        ("𠀀北京北京", "bj", True, [[1, 2], [3, 4]]),
+        ("北京", "sh", False, []),
+        ("北京", "", False, []),
+    ])
+    def test_every_match_without_overlaps(self, text, query, continuous, expected):
+        assert hanscribe.match_all(text, query, continuous=continuous) == expected
+        assert hanscribe.match_all(text, query, True, continuous)[:1] == [hanscribe.match(text, query, True, continuous)][
+            :len(expected)]
 
     def test_an_index_finds_the_entries_in_order(self):
         entries = ["北京", "上海", "南京", "北海", "背景"]

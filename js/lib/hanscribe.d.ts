@@ -163,3 +163,10 @@ export declare function convertTones(pinyin: string, tones: ToneForm): string;
  * reading of a character; a tone digit asks for that tone; spaces and apostrophes separate parts.
  */
 export declare function match(text: string, query: string, options?: MatchOptions): number[];
+
+/**
+ * Every match of a pinyin query in `text`, in order and without overlaps, each as `match` gives it
+ * (string indexes): the first as `match` finds it, each next after the last character of the one
+ * before, all in one pass over the text.
+ */
+export declare function matchAll(text: string, query: string, options?: MatchOptions): number[][];

@@ -381,6 +381,29 @@ export function match(text, query, options) {
   return stringIndexes(text, readNumbers());
 }
 
+// Every match of a pinyin query in the text, in order and without overlaps: a list of what match
+// gives, each next match found after the last character of the one before, in one pass.
+export function matchAll(text, query, options) {
+  checkReady('matchAll');
+  checkText('matchAll', text);
+  checkQuery('matchAll', query);
+  const [initials, continuous] = matchOptionsOf('matchAll', options);
+  try {
+    reserveInput(text.length + query.length);
+    const textSize = encoder.encodeInto(text, inputView).written;
+    wasm.hs_match_all(textSize, writeInputAfter(textSize, query), initials, continuous);
+  } catch (error) {
+    throw failed('matchAll', text.length, error);
+  }
+  const numbers = readNumbers();
+  const count = numbers[0];
+  // The positions of all the matches rise, so they become string indexes in one walk.
+  const positions = stringIndexes(text, numbers.slice(1 + count));
+  const matches = [];
+  for (let k = 0, at = 0; k < count; at += numbers[1 + k], k++) matches.push(positions.slice(at, at + numbers[1 + k]));
+  return matches;
+}
+
 // The module's objects that JavaScript objects own: each is freed by its owner's dispose(), or once
 // the owner is garbage-collected. One of an instance that aborted went with it; the owner makes it
 // again in the fresh instance from what it was made from.

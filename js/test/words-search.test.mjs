@@ -124,6 +124,7 @@ test('match: the string indexes of the characters a query spells', () => {
     ['\ud800北京', 'bj', {}, [1, 2]],  // a lone surrogate takes one
     ['北京', '', {}, []],
     ['Beijing', 'bj', {}, []],
+    ['打着灯笼找不着！', 'zhzh', {}, [1, 4]],  // ends where any cut of the query lets it
   ]) {
     const found = hs.match(text, query, options);
     assert.deepEqual(found, expected, `${text} ${query}`);
@@ -132,6 +133,19 @@ test('match: the string indexes of the characters a query spells', () => {
   assert.throws(() => hs.match('北京', 1), { name: 'TypeError', message: /^hanscribe\.match: query must be a string, not number 1/ });
   assert.throws(() => hs.match(['北京'], 'bj'), { name: 'TypeError', message: /^hanscribe\.match: text must be a string/ });
   assert.throws(() => hs.match('北京', 'bj', 'continuous'), { name: 'TypeError', message: /^hanscribe\.match: options must be an object/ });
+});
+
+test('matchAll: every match without overlaps, in string indexes', () => {
+  for (const [text, query, options, expected] of [
+    ['北京和北方的京城', 'bj', undefined, [[0, 1], [3, 6]]],
+    ['北京和北方的京城', 'bj', { continuous: true }, [[0, 1]]],
+    ['𠀀北京𠀀北京', 'bj', {}, [[2, 3], [6, 7]]],
+    ['北京', 'sh', {}, []],
+    ['北京', '', {}, []],
+  ]) {
+    assert.deepEqual(hs.matchAll(text, query, options), expected, `${text} ${query}`);
+  }
+  assert.throws(() => hs.matchAll('北京', 1), { name: 'TypeError', message: /^hanscribe\.matchAll: query must be a string, not number 1/ });
 });
 
 test('MatchIndex: the indexes of the entries matched, in order', () => {

@@ -23,6 +23,15 @@ std::string errorOf(std::string_view word, std::string_view readings) {
   return "";
 }
 
+// The readings of the words Segment cuts the text into, space separated.
+std::string segmentedReadings(std::string_view text, const UserWords& words) {
+  std::string joined;
+  for (const Word& w : Segment(text, {false, &words})) {
+    for (const std::string& r : w.readings) joined += (joined.empty() ? "" : " ") + r;
+  }
+  return joined;
+}
+
 TEST(UserWords, RefusesBadEntriesWithTheirReason) {
   const struct {
     std::string_view word, readings, error;
@@ -70,11 +79,8 @@ TEST(UserWords, TakesEveryWayOfWritingAReading) {
     SCOPED_TRACE(c.readings);
     UserWords words;
     words.Add("重庆", c.readings);
-    const std::vector<Word> cut = Segment("重庆", {false, &words});
-    ASSERT_EQ(cut.size(), 1u);
-    std::string joined;
-    for (const std::string& r : cut[0].readings) joined += (joined.empty() ? "" : " ") + r;
-    EXPECT_EQ(joined, c.segmented);
+    ASSERT_EQ(Segment("重庆", {false, &words}).size(), 1u);
+    EXPECT_EQ(segmentedReadings("重庆", words), c.segmented);
   }
 }
 
@@ -103,27 +109,22 @@ TEST(UserWords, FromTextNamesTheBadLine) {
 // and write erhua as spoken (花儿 huār, the 儿 then read er as the built-in words read it).
 TEST(UserWords, FromTextForgivesWhatCostsNothing) {
   const struct {
-    std::string_view text, segmented;
+    std::string_view text, word, segmented;
   } kCases[] = {
-      {"\xEF\xBB\xBF重庆\tchong2 qing4\n", "chóng qìng"},
-      {"重庆 chong2 qing4\n", "chóng qìng"},
-      {"  重庆 \t chong2 qing4 \r\n", "chóng qìng"},
-      {"\xEF\xBB\xBF# a comment\n重庆\tchong2 qing4\n", "chóng qìng"},
-      {"花儿\thuār\n", "huā er"},
-      {"花儿 hua1r\n", "huā er"},
-      {"一块儿\tyí kuàir\n", "yí kuài er"},
-      {"花儿\thuā er\n", "huā er"},
+      {"\xEF\xBB\xBF重庆\tchong2 qing4\n", "重庆", "chóng qìng"},
+      {"重庆 chong2 qing4\n", "重庆", "chóng qìng"},
+      {"  重庆 \t chong2 qing4 \r\n", "重庆", "chóng qìng"},
+      {"\xEF\xBB\xBF# a comment\n重庆\tchong2 qing4\n", "重庆", "chóng qìng"},
+      {"花儿\thuār\n", "花儿", "huā er"},
+      {"花儿 hua1r\n", "花儿", "huā er"},
+      {"一块儿\tyí kuàir\n", "一块儿", "yí kuài er"},
+      {"花儿\thuā er\n", "花儿", "huā er"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     const UserWords words = UserWords::FromText(c.text);
     ASSERT_EQ(words.size(), 1u);
-    std::string joined;
-    for (const Word& w : Segment(c.text.substr(c.text.find_first_of("重花一")), {false, &words})) {
-      for (const std::string& r : w.readings) joined += (joined.empty() ? "" : " ") + r;
-      break;
-    }
-    EXPECT_EQ(joined, c.segmented);
+    EXPECT_EQ(segmentedReadings(c.word, words), c.segmented);
   }
   const UserWords erhua = UserWords::FromText("花儿 huār");
   EXPECT_EQ(Romanize("一朵花儿", {ToneForm::Marks, true, false, &erhua}), "Yī duǒ huār");
@@ -203,15 +204,12 @@ TEST(UserWords, NoRuleReadsThemAgain) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     const UserWords words = UserWords::FromText(c.words);
-    std::string inContext, segmented;
+    std::string inContext;
     for (const std::vector<std::string>& r : PinyinInContext(c.text, a, {false, &words})) {
       inContext += (inContext.empty() ? "" : " ") + r[0];
     }
-    for (const Word& w : Segment(c.text, {false, &words})) {
-      for (const std::string& r : w.readings) segmented += (segmented.empty() ? "" : " ") + r;
-    }
     EXPECT_EQ(inContext, c.readings);
-    EXPECT_EQ(segmented, c.readings);
+    EXPECT_EQ(segmentedReadings(c.text, words), c.readings);
     EXPECT_EQ(Romanize(c.text, {ToneForm::Marks, true, false, &words}), c.romanized);
   }
 }

@@ -535,6 +535,14 @@ hanscribe::UserWords userWordsFromText(py::handle text) {
   return hanscribe::UserWords::FromText(utf8.view());
 }
 
+// The words of a file's bytes, read as UTF-8 by the library, whose error names the line and byte of
+// invalid UTF-8 in a word.
+hanscribe::UserWords userWordsFromUtf8(const py::bytes& data) {
+  const std::string_view view = data;
+  const MaybeReleasedGil gil(view.size() >= kReleaseGilBytes);
+  return hanscribe::UserWords::FromText(view);
+}
+
 void addUserWord(hanscribe::UserWords& words, py::handle word, py::handle readings) {
   Utf8Text word8(word);
   Utf8Text readings8(readings);
@@ -593,6 +601,7 @@ PYBIND11_MODULE(_hanscribe, m) {
   py::class_<hanscribe::UserWords>(m, "UserWords")
       .def(py::init<>())
       .def_static("from_text", &userWordsFromText, py::arg("text"))
+      .def_static("from_utf8", &userWordsFromUtf8, py::arg("data"))
       .def("add", &addUserWord, py::arg("word"), py::arg("readings"))
       .def("__len__", &hanscribe::UserWords::size);
   py::class_<hanscribe::MatchIndex>(m, "MatchIndex")

@@ -11,6 +11,7 @@ pickle, so that process pools and clusters can ship them to their workers: so do
 MatchIndex, by the data they were built from.
 """
 
+import codecs
 import os
 from collections.abc import Iterable, Mapping
 from enum import IntEnum
@@ -98,8 +99,17 @@ class UserWords:
     @classmethod
     def from_file(cls, path, encoding="utf-8"):
         """The words of a file of lines "word<TAB>readings"; path is a str or an os.PathLike."""
-        with open(path, encoding=encoding) as file:
-            return cls.from_text(file.read())
+        if codecs.lookup(encoding).name != "utf-8":
+            with open(path, encoding=encoding) as file:
+                return cls.from_text(file.read())
+        # UTF-8 is read by the library, whose error names the line and the byte of invalid UTF-8 in a
+        # word; read so, invalid bytes can stand only in comments.
+        with open(path, "rb") as file:
+            data = file.read()
+        user_words = cls.__new__(cls)
+        user_words._words = _hanscribe.UserWords.from_utf8(data)
+        user_words._source = data.decode("utf-8", errors="replace")
+        return user_words
 
     def __len__(self):
         return len(self._words)

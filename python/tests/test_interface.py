@@ -2,6 +2,7 @@
 dictionary, and the errors a caller can cause."""
 
 import gc
+import pickle
 import sys
 from collections.abc import Mapping
 from pathlib import Path
@@ -231,6 +232,15 @@ class TestUserWords:
     def test_a_bad_entry_is_a_value_error_with_the_reason(self, words, message):
         with pytest.raises(ValueError, match=f"^{message}$"):
             hanscribe.UserWords(words)
+
+    def test_invalid_utf8_in_a_file_names_the_line_and_the_byte(self, tmp_path):
+        (tmp_path / "words.txt").write_bytes("银行\tyín xíng\n# \xff\n北".encode("utf-8") + b"\xff" +
+                                             "京\tbei3 jing1\n".encode("utf-8"))
+        with pytest.raises(ValueError, match=r'^line 3: user word "北\\xFF京": not valid UTF-8 at byte offset 3$'):
+            hanscribe.UserWords.from_file(tmp_path / "words.txt")
+        (tmp_path / "words.txt").write_bytes(b"# \xff\n" + "银行\tyín xíng\n".encode("utf-8"))
+        words = hanscribe.UserWords.from_file(tmp_path / "words.txt")
+        assert len(pickle.loads(pickle.dumps(words))) == 1
 
     def test_a_file_may_start_with_a_byte_order_mark(self, tmp_path):
         (tmp_path / "words.txt").write_bytes("\ufeff银行\tyín xíng\n".encode("utf-8"))

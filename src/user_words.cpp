@@ -82,8 +82,9 @@ std::u32string charactersOf(std::string_view word) {
   if (characters.size() > kMaxWordLength) {
     std::size_t shownBytes = 0;  // of its first characters: the message stays short
     for (int k = 0; k < 8; ++k) shownBytes += utf8::decode(word, shownBytes).width;
-    fail(std::string(word.substr(0, shownBytes)) + "…", std::to_string(characters.size()) + " characters, more than the " +
-                                                          std::to_string(kMaxWordLength) + " a word may have");
+    fail(std::string(word.substr(0, shownBytes)) + "…",
+         std::to_string(characters.size()) + " characters, more than the " + std::to_string(kMaxWordLength) +
+             " a word may have");
   }
   return characters;
 }

@@ -50,7 +50,8 @@ TEST(UserWords, RefusesBadEntriesWithTheirReason) {
       {"花儿", "huā", "user word \"花儿\": 2 characters, 1 reading"},  // erhua as spoken needs the r
       {"重\xFF", "zhong4 qing4", "user word \"重\\xFF\": not valid UTF-8 at byte offset 3"},
       // Controls and invisible code points are shown escaped, so that the message is one clear line.
-      {std::string_view("重\0庆", 7), "chong2 qing4", "user word \"重\\u0000庆\": \"\\u0000\" is not a Chinese character"},
+      {std::string_view("重\0庆", 7), "chong2 qing4",
+       "user word \"重\\u0000庆\": \"\\u0000\" is not a Chinese character"},
       {"重庆\n", "chong2 qing4", "user word \"重庆\\u000A\": \"\\u000A\" is not a Chinese character"},
       {"\uFEFF重庆", "chong2 qing4", "user word \"\\uFEFF重庆\": \"\\uFEFF\" is not a Chinese character"},
       {"重庆", "chong2 qing4\x01", "user word \"重庆\": \"qing4\\u0001\" is not a pinyin syllable"},

@@ -321,9 +321,9 @@ class TestMatch:
         ("北京", "", False, []),
     ])
     def test_every_match_without_overlaps(self, text, query, continuous, expected):
-        assert hanscribe.match_all(text, query, continuous=continuous) == expected
-        assert hanscribe.match_all(text, query, True, continuous)[:1] == [hanscribe.match(text, query, True, continuous)][
-            :len(expected)]
+        found = hanscribe.match_all(text, query, continuous=continuous)
+        assert found == expected
+        assert (found[0] if found else []) == hanscribe.match(text, query, continuous=continuous)
 
     def test_an_index_finds_the_entries_in_order(self):
         entries = ["北京", "上海", "南京", "北海", "背景"]

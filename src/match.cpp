@@ -4,8 +4,9 @@
 // Match reads the text a stretch at a time, each four times as long as the one before, and assumes of
 // the text after a stretch that it could spell any rest of the query. The match read off a stretch
 // so is the first of the text if it ends inside the stretch: every true match is one of those
-// assumed, and this one is true. So Match reads no further than the stretch its match ends in (or
-// than the start of a part that may still go on after it), and MatchAll reads the whole text once.
+// assumed, and this one is true. So Match reads no further than the first stretch in which its
+// match ends with no earlier one that may still go on past it, and MatchAll reads the whole text
+// once.
 #include <hanscribe/search.h>
 
 #include <algorithm>

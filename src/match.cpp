@@ -1,12 +1,13 @@
 // Pinyin search over one text: which characters can spell the rest of the query, found from the
 // end of a stretch of the text back, and then the first match read off from its start.
 //
-// Match reads the text a stretch at a time, each four times as long as the one before, and assumes of
-// the text after a stretch that it could spell any rest of the query. The match read off a stretch
-// so is the first of the text if it ends inside the stretch: every true match is one of those
-// assumed, and this one is true. So Match reads no further than the first stretch in which its
-// match ends with no earlier one that may still go on past it, and MatchAll reads the whole text
-// once.
+// Match reads the text a stretch at a time and assumes of the text after a stretch that it could
+// spell any rest of the query. The match read off a stretch so is the first of the text if it ends
+// inside the stretch: every true match is one of those assumed, and this one is true. So Match reads
+// no further than the first stretch in which its match ends with no earlier one that may still go
+// on past it. The next stretch begins at the first character that may begin a match: four times as
+// long where there is one, so that each character is read a bounded number of times, as long where
+// there is none. MatchAll reads the whole text once.
 #include <hanscribe/search.h>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ class Characters {
   }
   bool complete() const { return at_ == text_.size(); }
   const std::vector<Character>& list() const { return list_; }
+  // Forgets the first n characters, which no match can begin at.
+  void drop(std::size_t n) { list_.erase(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(n)); }
 
  private:
   std::string_view text_;
@@ -93,19 +96,21 @@ class Speller {
 
   // The match that begins earliest at character `from` or after; after each character it ends if it
   // can, or goes on at the earliest character it can, from any of the query positions it may have
-  // reached. Sets the match's positions and the index of its last character. NeedsMore: the match
-  // may go on, or begin, after the stretch.
-  Found firstMatch(std::size_t from, std::vector<std::size_t>& positions, std::size_t& last) {
+  // reached. Sets the match's positions and `at` to the index of its last character. NeedsMore: the
+  // match may go on, or begin, after the stretch; `at` is the first character it may begin at
+  // (characters.size() if none).
+  Found firstMatch(std::size_t from, std::vector<std::size_t>& positions, std::size_t& at) {
     positions.clear();
     std::size_t i = from;
     while (i < characters_.size() && !match::hasPosition(spells(i), 0)) ++i;
+    at = i;
     if (i == characters_.size()) return textGoesOn_ ? Found::NeedsMore : Found::None;
     std::fill(starts_.begin(), starts_.end(), 0);
     match::addPosition(starts_.data(), 0);
     while (true) {
       positions.push_back(characters_[i].position);
       if (endsOrGoesOn(i)) {
-        last = i;
+        at = i;
         return Found::Match;
       }
       const std::size_t k = nextCharacter(i);
@@ -186,14 +191,17 @@ std::vector<std::size_t> Match(std::string_view text, std::string_view query, Ma
   std::vector<std::size_t> positions;
   if (q.size() == 0) return positions;
   Characters characters(text);
-  for (std::size_t stretch = kFirstStretch;; stretch *= 4) {
+  for (std::size_t stretch = kFirstStretch;;) {
     characters.decodeTo(stretch);
     const bool goesOn = !characters.complete();
-    Speller speller(characters.list(), goesOn, q, o);
-    std::size_t last = 0;
-    const Speller::Found found = speller.firstMatch(0, positions, last);
+    std::size_t at = 0;
+    const Speller::Found found = Speller(characters.list(), goesOn, q, o).firstMatch(0, positions, at);
     if (found == Speller::Found::Match) return positions;
     if (found == Speller::Found::None) return {};
+    // The characters before the first that may begin a match are done with. Where one may, the next
+    // stretch is longer, for the match to end in; where none may, a stretch as long reads on.
+    if (at < characters.list().size()) stretch *= 4;
+    characters.drop(at);
   }
 }
 
@@ -205,9 +213,9 @@ std::vector<std::vector<std::size_t>> MatchAll(std::string_view text, std::strin
   characters.decodeTo(text.size());
   Speller speller(characters.list(), false, q, o);
   std::vector<std::size_t> positions;
-  for (std::size_t from = 0, last = 0; speller.firstMatch(from, positions, last) == Speller::Found::Match;) {
+  for (std::size_t from = 0, at = 0; speller.firstMatch(from, positions, at) == Speller::Found::Match;) {
     matches.push_back(positions);
-    from = last + 1;
+    from = at + 1;
   }
   return matches;
 }

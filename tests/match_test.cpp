@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -121,23 +122,37 @@ class Matches {
   std::vector<std::string_view> characters_;
 };
 
-// Texts of polyphones whose readings begin alike, and queries cut from their readings, against the
-// brute force: Match gives the first match, MatchAll each next after the one before.
-TEST(Match, FirstOfAllTheMatchesAndEachNext) {
-  const std::vector<std::string_view> characters{"着", "找", "中", "种", "重", "西", "安", "先", "北",
-                                                 "京", "大", "打", "长", "行", "海", "阿", "，"};
-  const std::vector<std::string_view> readings{"zhe", "zhao", "zhuo", "hua", "zhong", "chong", "xi", "an",
-                                               "xian", "bei", "jing", "da", "dai", "chang", "zhang", "xing",
-                                               "hang", "hai", "a", "e"};
-  std::mt19937 random(24);
-  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-  for (int round = 0; round < 3000; ++round) {
-    std::string text, query;
-    for (std::size_t n = 1 + pick(8); n-- > 0;) text += characters[pick(characters.size())];
+// Polyphones whose readings begin alike, and queries cut from their readings.
+class RandomSearches {
+ public:
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::string_view character() { return kCharacters[pick(kCharacters.size())]; }
+  std::string query() {
+    std::string q;
     for (std::size_t n = 1 + pick(3); n-- > 0;) {
-      const std::string_view reading = readings[pick(readings.size())];
-      query += reading.substr(0, 1 + pick(reading.size()));
+      const std::string_view reading = kReadings[pick(kReadings.size())];
+      q += reading.substr(0, 1 + pick(reading.size()));
     }
+    return q;
+  }
+
+ private:
+  static constexpr std::array<std::string_view, 17> kCharacters{"着", "找", "中", "种", "重", "西", "安", "先", "北",
+                                                                "京", "大", "打", "长", "行", "海", "阿", "，"};
+  static constexpr std::array<std::string_view, 20> kReadings{"zhe",  "zhao", "zhuo",  "hua",   "zhong", "chong", "xi",
+                                                              "an",   "xian", "bei",   "jing",  "da",    "dai",   "chang",
+                                                              "zhang", "xing", "hang", "hai",   "a",     "e"};
+  std::mt19937 random_{24};
+};
+
+// Short texts against the brute force: Match gives the first match, MatchAll each next after the
+// one before.
+TEST(Match, FirstOfAllTheMatchesAndEachNext) {
+  RandomSearches random;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (std::size_t n = 1 + random.pick(8); n-- > 0;) text += random.character();
+    const std::string query = random.query();
     for (const MatchOptions o : {kDefault, kWhole, kContinuous}) {
       SCOPED_TRACE(text + " " + query + (o.Initials ? "" : " without Initials") + (o.Continuous ? " continuous" : ""));
       Matches matches(text, query, o);
@@ -170,10 +185,26 @@ TEST(Match, AcrossTheStretchesOfALongText) {
       {"北" + filler + filler + "京" + filler + "北京", "bj", kDefault, {0, 1401}},
       {filler + "京" + filler + "北" + filler + "京", "bj", kDefault, {1401, 2102}},
       {"北" + filler + filler + filler, "bj", kDefault, {}},
+      // Across the end of the first stretch (256 characters).
+      {repeated("的", 255) + "北京", "bj", kContinuous, {255, 256}},
+      {repeated("的", 255) + "北京", "bj", kDefault, {255, 256}},
   };
   for (const auto& c : kLong) {
     SCOPED_TRACE(std::string(c.query) + " in " + std::to_string(c.text.size()) + " bytes");
     EXPECT_EQ(Match(c.text, c.query, c.options), c.positions);
+  }
+  // Long texts of the characters above, far apart: Match, by stretches, finds the first match that
+  // MatchAll finds reading the whole text at once.
+  RandomSearches random;
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (std::size_t n = 1 + random.pick(6); n-- > 0;) text += repeated("的", random.pick(900)) + std::string(random.character());
+    const std::string query = random.query();
+    for (const MatchOptions o : {kDefault, kContinuous}) {
+      SCOPED_TRACE(query + (o.Continuous ? " continuous" : "") + " in " + std::to_string(text.size()) + " bytes");
+      const std::vector<Positions> all = MatchAll(text, query, o);
+      ASSERT_EQ(Match(text, query, o), all.empty() ? Positions{} : all.front());
+    }
   }
   const std::string twice = "北京" + filler + "北" + filler + "京北";
   EXPECT_EQ(MatchAll(twice, "bj"), (std::vector<Positions>{{0, 1}, {702, 1403}}));

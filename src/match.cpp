@@ -5,7 +5,7 @@
 // spell any rest of the query. The match read off a stretch so is the first of the text if it ends
 // inside the stretch: every true match is one of those assumed, and this one is true. So Match reads
 // no further than the first stretch in which its match ends with no earlier one that may still go
-// on past it. The next stretch begins at the first character that may begin a match: four times as
+// on past it. The next stretch begins at the first character that may begin a match: eight times as
 // long where there is one, so that each character is read a bounded number of times, as long where
 // there is none. MatchAll reads the whole text once.
 #include <hanscribe/search.h>
@@ -200,7 +200,7 @@ std::vector<std::size_t> Match(std::string_view text, std::string_view query, Ma
     if (found == Speller::Found::None) return {};
     // The characters before the first that may begin a match are done with. Where one may, the next
     // stretch is longer, for the match to end in; where none may, a stretch as long reads on.
-    if (at < characters.list().size()) stretch *= 4;
+    if (at < characters.list().size()) stretch *= 8;
     characters.drop(at);
   }
 }

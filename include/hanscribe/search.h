@@ -36,8 +36,8 @@ struct MatchOptions {
 // first in lexicographic order ("zhzh" in 打着灯笼找不着 is 着找, {1, 4}, not 着找着). Text other than
 // Chinese characters is never matched: a query without letters matches nothing. Positions count
 // code points, an invalid byte as one. Time and memory: the query's length times the length of the
-// text read, which ends soon after the match (in stretches that grow fourfold from 256 characters),
-// unless a part that may begin an earlier match can still go on.
+// text read, by stretches of 256 characters and more: the reading ends soon after the match, unless
+// a part that may begin an earlier match can still go on.
 std::vector<std::size_t> Match(std::string_view text, std::string_view query, MatchOptions o = {});
 
 // Every match of the query in the text, in order and without overlaps: the first as Match finds it,

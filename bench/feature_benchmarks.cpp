@@ -53,13 +53,14 @@ void BM_RomanizeUserWords(benchmark::State& state) {
 }
 BENCHMARK(BM_RomanizeUserWords)->Unit(benchmark::kMillisecond);
 
-// A query of first letters and one of whole readings, with and without Continuous. Items: the code
-// points of the text.
+// Every match of a query of first letters and of one of whole readings, with and without Continuous:
+// MatchAll reads the whole text, where Match stops soon after its match. Items: the code points of
+// the text.
 void BM_MatchLongText(benchmark::State& state) {
   const std::string& s = text();
   const char* const query = state.range(0) == 0 ? "zhrmghg" : "zhongguo";
   const MatchOptions o{true, state.range(1) != 0};
-  for (auto _ : state) benchmark::DoNotOptimize(Match(s, query, o));
+  for (auto _ : state) benchmark::DoNotOptimize(MatchAll(s, query, o));
   setTextCounters(state);
 }
 BENCHMARK(BM_MatchLongText)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);

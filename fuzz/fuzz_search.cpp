@@ -1,6 +1,7 @@
 // Match, MatchIndex, ConvertTones and Ruby on arbitrary bytes. Match gives positions of characters of
 // the dictionary in ascending order, next to each other with Continuous, at most one for each letter
-// of the query, and MatchIndex over the text alone agrees with it. ConvertTones gives valid UTF-8,
+// of the query, and MatchIndex over the text alone agrees with it; MatchAll begins with Match's match
+// and goes on with others, none overlapping the one before. ConvertTones gives valid UTF-8,
 // leaves a text without tones as it is, and reads its own output back: marks written as digits and
 // back are the same marks. Ruby gives valid UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -58,6 +59,11 @@ void checkMatch(std::string_view text, std::string_view query, MatchOptions o) {
   const std::vector<std::string_view> entries{text};
   const bool found = !MatchIndex(std::span<const std::string_view>(entries)).Find(query, o).empty();
   require(found == !positions.empty(), "MatchIndex and Match disagree");
+  const std::vector<std::vector<std::size_t>> all = MatchAll(text, query, o);
+  require(all.empty() ? positions.empty() : all.front() == positions, "MatchAll's first match is not Match's");
+  for (std::size_t k = 1; k < all.size(); ++k) {
+    require(!all[k].empty() && all[k].front() > all[k - 1].back(), "MatchAll's matches overlap");
+  }
 }
 
 void checkConvertTones(std::string_view text) {

@@ -514,10 +514,33 @@ py::list match(py::handle text, py::handle query, bool initials, bool continuous
   return positionsOf(positions);
 }
 
+py::list matchAll(py::handle text, py::handle query, bool initials, bool continuous) {
+  Utf8Text utf8(text);
+  Utf8Text query8(query);
+  std::vector<std::vector<std::size_t>> matches;
+  {
+    const MaybeReleasedGil gil(utf8.isLong());
+    matches = hanscribe::MatchAll(utf8.view(), query8.view(), hanscribe::MatchOptions{initials, continuous});
+  }
+  py::list result = GatheredReadings::newList(matches.size());
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), positionsOf(matches[i]).release().ptr());
+  }
+  return result;
+}
+
 hanscribe::UserWords userWordsFromText(py::handle text) {
   Utf8Text utf8(text);
   const MaybeReleasedGil gil(utf8.isLong());
   return hanscribe::UserWords::FromText(utf8.view());
+}
+
+// The words of a file's bytes, read as UTF-8 by the library, whose error names the line and byte of
+// invalid UTF-8 in a word.
+hanscribe::UserWords userWordsFromUtf8(const py::bytes& data) {
+  const std::string_view view = data;
+  const MaybeReleasedGil gil(view.size() >= kReleaseGilBytes);
+  return hanscribe::UserWords::FromText(view);
 }
 
 void addUserWord(hanscribe::UserWords& words, py::handle word, py::handle readings) {
@@ -578,6 +601,7 @@ PYBIND11_MODULE(_hanscribe, m) {
   py::class_<hanscribe::UserWords>(m, "UserWords")
       .def(py::init<>())
       .def_static("from_text", &userWordsFromText, py::arg("text"))
+      .def_static("from_utf8", &userWordsFromUtf8, py::arg("data"))
       .def("add", &addUserWord, py::arg("word"), py::arg("readings"))
       .def("__len__", &hanscribe::UserWords::size);
   py::class_<hanscribe::MatchIndex>(m, "MatchIndex")
@@ -592,6 +616,7 @@ PYBIND11_MODULE(_hanscribe, m) {
   m.def("ruby", &ruby, py::arg("text"), py::arg("tones"), py::arg("tone_sandhi"), py::arg("words"));
   m.def("convert_tones", &convertTones, py::arg("pinyin"), py::arg("tones"));
   m.def("match", &match, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
+  m.def("match_all", &matchAll, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));
   m.def("dictionary_size", [] { return hanscribe::PinyinDict.size(); });
   py::class_<DictionaryKeys>(m, "DictionaryKeys")

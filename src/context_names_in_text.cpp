@@ -79,12 +79,15 @@ std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t 
   return h;
 }
 
+// The surname of a name: its own word with a capital, read as a surname unless it is a word of the
+// caller's, whose reading stays as given.
 void setSurname(Unit& u) {
+  u.flags |= Unit::kWordStart | Unit::kCapital;
+  if ((u.flags & kUserWordUnit) != 0) return;
   const auto cp = static_cast<std::uint32_t>(u.codePoint);
   const std::uint32_t* const end = phrase::surnameCodePoint + phrase::surnameCount;
   const std::uint32_t* const found = std::lower_bound(phrase::surnameCodePoint, end, cp);
   if (found != end && *found == cp) u.reading = phrase::surnameReading[found - phrase::surnameCodePoint];
-  u.flags |= Unit::kWordStart | Unit::kCapital;
 }
 
 // Units [b, e) as a given name: one capitalised word.

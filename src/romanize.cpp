@@ -514,6 +514,10 @@ void Writer::lineBreak(std::string_view bytes) {
   sentenceStart_ = true;
   afterColon_ = false;
   lastMark_ = nullptr;
+  // A line break ends a paragraph and every quotation in it: a long quotation opens again on each of
+  // its paragraphs, and a stray quote of one line leaves the next as it is.
+  openQuotes_ = 0;
+  quoteOpen_ = false;
   setLast(Last::LineStart, false);
 }
 

@@ -236,7 +236,9 @@ void joinDoubledPairs(std::vector<Unit>& units) {
     if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
     if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
     for (std::size_t k = b; k < b + 4; ++k) {
-      units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+      if ((units[k].flags & kUserWordUnit) == 0) {  // a user word keeps its reading
+        units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
+      }
       if (k > b) units[k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
     }
     b += 3;

@@ -10,15 +10,26 @@ namespace {
 
 constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
-// Appends one code point of text other than a character, escaped for HTML.
+// Code points that no XML document may hold, not even as a character reference: the C0 controls but
+// tab and the line breaks, NUL among them, and U+FFFE and U+FFFF; DEL too, which HTML forbids.
+bool isForbiddenInXml(std::int32_t cp) {
+  return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+// Appends one code point of text other than a character, escaped for HTML, and U+FFFD for one that
+// XML forbids, so that the fragment is well-formed XML too.
 void appendEscaped(std::string& out, std::int32_t cp, std::string_view bytes) {
+  if (isForbiddenInXml(cp)) {
+    out += kReplacementBytes;
+    return;
+  }
   switch (cp) {
     case '&': out += "&amp;"; return;
     case '<': out += "&lt;"; return;
     case '>': out += "&gt;"; return;
     case '"': out += "&quot;"; return;
     case '\'': out += "&#39;"; return;
-    case 0: case utf8::kReplacement: out += kReplacementBytes; return;
+    case utf8::kReplacement: out += kReplacementBytes; return;
     default: out += bytes;
   }
 }

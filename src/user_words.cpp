@@ -15,31 +15,59 @@
 namespace hanscribe {
 namespace {
 
-[[noreturn]] void fail(std::string_view word, std::string_view reason) {
-  std::string message = "user word \"";
-  message += word;
-  message += "\": ";
-  message += reason;
-  throw std::invalid_argument(message);
+// Code points that a message shows escaped: controls, which would cut or break its line, and those
+// that show nothing (spaces of no width, marks of direction, the byte order mark).
+bool isShownEscaped(std::int32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || cp == 0x061C || cp == 0x180E ||
+         (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) ||
+         cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
 }
 
+void appendHex(std::string& out, unsigned value, int digits) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+// Text of an entry as a message quotes it, on one line and unmistakable: an invalid byte as \xFF, an
+// invisible code point as \u200B, a backslash and a double quote after a backslash.
 std::string quoted(std::string_view s) {
   std::string q = "\"";
-  q += s;
+  for (std::size_t i = 0; i < s.size();) {
+    const utf8::Decoded d = utf8::decode(s, i);
+    if (d.codePoint == utf8::kReplacement && s.substr(i, d.width) != "\xEF\xBF\xBD") {
+      q += "\\x";
+      appendHex(q, static_cast<unsigned char>(s[i]), 2);
+    } else if (isShownEscaped(d.codePoint)) {
+      q += "\\u";
+      appendHex(q, static_cast<unsigned>(d.codePoint), 4);
+    } else {
+      if (d.codePoint == '\\' || d.codePoint == '"') q += '\\';
+      q.append(s, i, d.width);
+    }
+    i += d.width;
+  }
   q += '"';
   return q;
 }
 
+[[noreturn]] void fail(std::string_view word, std::string_view reason) {
+  throw std::invalid_argument("user word " + quoted(word) + ": " + std::string(reason));
+}
+
+// A user word is looked up at every character of a text, to its length at most: the bound keeps
+// the lookup linear in the text.
+constexpr std::size_t kMaxWordLength = 32;
+
 // The code points of a word, each a character of the dictionary.
 std::u32string charactersOf(std::string_view word) {
-  if (word.empty()) throw std::invalid_argument("user word \"\": empty");
+  if (word.empty()) fail(word, "empty");
   std::u32string characters;
   std::string_view notHan;
   std::size_t han = 0;
   for (std::size_t i = 0; i < word.size();) {
     const utf8::Decoded d = utf8::decode(word, i);
     if (d.codePoint == utf8::kReplacement && word.substr(i, d.width) != "\xEF\xBF\xBD") {
-      throw std::invalid_argument("user word: not valid UTF-8");
+      fail(word, "not valid UTF-8 at byte offset " + std::to_string(i));
     }
     if (dict::entryOf(d.codePoint) >= 0) {
       ++han;
@@ -51,6 +79,13 @@ std::u32string charactersOf(std::string_view word) {
   }
   if (han == 0) fail(word, "no Chinese characters");
   if (!notHan.empty()) fail(word, quoted(notHan) + " is not a Chinese character");
+  if (characters.size() > kMaxWordLength) {
+    std::size_t shownBytes = 0;  // of its first characters: the message stays short
+    for (int k = 0; k < 8; ++k) shownBytes += utf8::decode(word, shownBytes).width;
+    fail(std::string(word.substr(0, shownBytes)) + "…",
+         std::to_string(characters.size()) + " characters, more than the " + std::to_string(kMaxWordLength) +
+             " a word may have");
+  }
   return characters;
 }
 
@@ -116,6 +151,42 @@ std::vector<std::string_view> splitReadings(std::string_view readings) {
   return parts;
 }
 
+bool isEr(char32_t c) { return c == U'儿' || c == U'兒'; }
+
+// The syllables of the word's characters, one each. A word may be written as spoken, its 儿 the r of
+// the syllable before (花儿 huār): that 儿 then reads er, as the built-in words read it.
+std::vector<WrittenSyllable> syllablesOf(std::string_view word, const std::u32string& characters,
+                                         std::string_view readings) {
+  const std::vector<std::string_view> written = splitReadings(readings);
+  if (written.empty()) fail(word, "no readings");
+  std::vector<WrittenSyllable> syllables;
+  for (std::string_view w : written) {
+    if (!readSyllable(w, syllables.emplace_back())) fail(word, quoted(w) + " is not a pinyin syllable");
+  }
+  if (syllables.size() < characters.size()) {
+    std::vector<WrittenSyllable> spoken;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+      const bool rOfTheOneBefore = isEr(characters[k]) && !spoken.empty() && spoken.back().erhua &&
+                                   syllables.size() - next < characters.size() - k;
+      if (rOfTheOneBefore) {
+        spoken.back().erhua = false;
+        spoken.push_back({"er", 0, false, false});
+      } else if (next < syllables.size()) {
+        spoken.push_back(syllables[next++]);
+      } else {
+        break;
+      }
+    }
+    if (spoken.size() == characters.size() && next == syllables.size()) return spoken;
+  }
+  if (syllables.size() != characters.size()) {
+    fail(word, std::to_string(characters.size()) + (characters.size() == 1 ? " character, " : " characters, ") +
+                   std::to_string(written.size()) + (written.size() == 1 ? " reading" : " readings"));
+  }
+  return syllables;
+}
+
 }  // namespace
 
 UserWords::UserWords() = default;
@@ -125,18 +196,11 @@ UserWords::~UserWords() = default;
 
 void UserWords::Add(std::string_view word, std::string_view readings) {
   const std::u32string characters = charactersOf(word);
-  const std::vector<std::string_view> written = splitReadings(readings);
-  if (written.size() != characters.size()) {
-    fail(word, std::to_string(characters.size()) + (characters.size() == 1 ? " character, " : " characters, ") +
-                   std::to_string(written.size()) + (written.size() == 1 ? " reading" : " readings"));
-  }
   // The readings' texts, and their numbers in the tables (-1 for a reading they lack).
   std::vector<std::string> texts;
   std::vector<int> tableNumbers;
   std::vector<bool> capitals;
-  for (std::string_view w : written) {
-    WrittenSyllable s;
-    if (!readSyllable(w, s)) fail(word, quoted(w) + " is not a pinyin syllable");
+  for (const WrittenSyllable& s : syllablesOf(word, characters, readings)) {
     std::string& text = texts.emplace_back();
     pinyin::appendMarked(text, s.letters, s.tone);
     if (s.erhua) text += 'r';
@@ -197,6 +261,7 @@ void UserWords::Data::place(const Edge& e) {
 
 UserWords UserWords::FromText(std::string_view text) {
   UserWords words;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark
   std::size_t lineNumber = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t end = text.find('\n', i);
@@ -205,14 +270,14 @@ UserWords UserWords::FromText(std::string_view text) {
     i = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
-    const std::string prefix = "line " + std::to_string(lineNumber) + ": ";
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) throw std::invalid_argument(prefix + "no tab between the word and its readings");
+    const std::size_t wordBegin = line.find_first_not_of(" \t");
+    if (wordBegin == std::string_view::npos || line[wordBegin] == '#') continue;
+    // The word ends at the first tab or space: no Chinese character is one.
+    const std::size_t wordEnd = std::min(line.find_first_of(" \t", wordBegin), line.size());
     try {
-      words.Add(line.substr(0, tab), line.substr(tab + 1));
+      words.Add(line.substr(wordBegin, wordEnd - wordBegin), line.substr(wordEnd));
     } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument(prefix + e.what());
+      throw std::invalid_argument("line " + std::to_string(lineNumber) + ": " + e.what());
     }
   }
   return words;

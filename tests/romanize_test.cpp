@@ -462,6 +462,49 @@ TEST(Romanize, NamesInTextReachSegmentAndTheReadingInContext) {
   EXPECT_EQ(readings[0].front(), "shàn");
 }
 
+// A line break ends every quotation: each line reads as it reads alone, whatever quotes the line
+// before left open.
+TEST(Romanize, QuotationsEndWithTheirLine) {
+  const TextCase cases[] = {
+      {"他说：“第一段。\n“第二段。”\n她问：“真的吗？”",
+       "Tā shuō: \"Dì-yī duàn.\n\"Dì-èr duàn.\"\nTā wèn: \"Zhēnde ma?\""},
+      {"他说\"你好\n我说\"好\"。", "Tā shuō \"nǐ hǎo\nWǒ shuō \"hǎo\"."},
+      {"“《书\r\n“好”", "\"'Shū\r\n\"Hǎo\""},
+      {"他说\"你好\r我说\"好\"。", "Tā shuō \"nǐ hǎo\rWǒ shuō \"hǎo\"."},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// The places where a long line may be cut and its parts converted apart: after a carriage return
+// (the parts joined with nothing), between two ASCII letters or digits (nothing), and after 。, ！ or
+// ？ before a Chinese character outside a quotation (a space). Each gives what the whole line gives,
+// whatever quotations stand before the cut.
+TEST(Romanize, PartsOfALongLineConvertAsTheWholeLine) {
+  struct CutCase {
+    std::string_view before, after, gap;
+  };
+  const CutCase cases[] = {
+      {"他说：“第一段。\r", "“第二段。”她问：“真的吗？”", ""},
+      {"他说\"你好\r", "我说\"好\"。", ""},
+      {"“他说‘好\r", "‘好’”", ""},
+      {"他说：“你好。”\r", "好", ""},
+      {"他说：“你好。”她问：“真的吗？”他买了iPh", "one手机", ""},
+      {"他说\"你好\"。我买了iPh", "one手机。", ""},
+      {"我有3", "4个", ""},
+      {"他说：“你好。”", "她问：“真的吗？”", " "},
+      {"他说\"你好\"。", "我说\"好\"。", " "},
+      {"第一！", "第二？", " "},
+  };
+  for (const CutCase& c : cases) {
+    const std::string whole = std::string(c.before) + std::string(c.after);
+    SCOPED_TRACE(whole);
+    EXPECT_EQ(Romanize(c.before) + std::string(c.gap) + Romanize(c.after), Romanize(whole));
+  }
+}
+
 TEST(Romanize, ToneForms) {
   EXPECT_EQ(Romanize("好。", {ToneForm::Digits}), "Hao3.");
   EXPECT_EQ(Romanize("好。", {ToneForm::None}), "Hao.");

@@ -29,6 +29,8 @@ TEST(Ruby, AnnotatesEachCharacter) {
       {"other text escaped", "<a href=\"x\">'&'</a>", {}, "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;"},
       {"line breaks of every kind", "a\nb\r\nc\rd\n\n", {}, "a<br>\nb<br>\nc<br>\nd<br>\n<br>\n"},
       {"invalid UTF-8 and NUL", std::string_view("中\xFF\0x", 6), {}, std::string(kZhong) + "\xEF\xBF\xBD\xEF\xBF\xBDx"},
+      {"controls and DEL, which XML forbids", std::string_view("a\x01\tb\x1F\x7F\xEF\xBF\xBE", 9), {},
+       "a\xEF\xBF\xBD\tb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"no characters", "plain text", {}, "plain text"},
       {"empty", "", {}, ""},
   };

@@ -23,6 +23,15 @@ std::string errorOf(std::string_view word, std::string_view readings) {
   return "";
 }
 
+// The readings of the words Segment cuts the text into, space separated.
+std::string segmentedReadings(std::string_view text, const UserWords& words) {
+  std::string joined;
+  for (const Word& w : Segment(text, {false, &words})) {
+    for (const std::string& r : w.readings) joined += (joined.empty() ? "" : " ") + r;
+  }
+  return joined;
+}
+
 TEST(UserWords, RefusesBadEntriesWithTheirReason) {
   const struct {
     std::string_view word, readings, error;
@@ -37,7 +46,16 @@ TEST(UserWords, RefusesBadEntriesWithTheirReason) {
       {"abc", "a b c", "user word \"abc\": no Chinese characters"},
       {"T恤", "T xu4", "user word \"T恤\": \"T\" is not a Chinese character"},
       {"", "", "user word \"\": empty"},
-      {"重\xFF", "zhong4 qing4", "user word: not valid UTF-8"},
+      {"重庆", " ", "user word \"重庆\": no readings"},
+      {"花儿", "huā", "user word \"花儿\": 2 characters, 1 reading"},  // erhua as spoken needs the r
+      {"重\xFF", "zhong4 qing4", "user word \"重\\xFF\": not valid UTF-8 at byte offset 3"},
+      // Controls and invisible code points are shown escaped, so that the message is one clear line.
+      {std::string_view("重\0庆", 7), "chong2 qing4",
+       "user word \"重\\u0000庆\": \"\\u0000\" is not a Chinese character"},
+      {"重庆\n", "chong2 qing4", "user word \"重庆\\u000A\": \"\\u000A\" is not a Chinese character"},
+      {"\uFEFF重庆", "chong2 qing4", "user word \"\\uFEFF重庆\": \"\\uFEFF\" is not a Chinese character"},
+      {"重庆", "chong2 qing4\x01", "user word \"重庆\": \"qing4\\u0001\" is not a pinyin syllable"},
+      {"重庆", "chong2 \"qing4\\", "user word \"重庆\": \"\\\"qing4\\\\\" is not a pinyin syllable"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.word);
@@ -62,11 +80,8 @@ TEST(UserWords, TakesEveryWayOfWritingAReading) {
     SCOPED_TRACE(c.readings);
     UserWords words;
     words.Add("重庆", c.readings);
-    const std::vector<Word> cut = Segment("重庆", {false, &words});
-    ASSERT_EQ(cut.size(), 1u);
-    std::string joined;
-    for (const std::string& r : cut[0].readings) joined += (joined.empty() ? "" : " ") + r;
-    EXPECT_EQ(joined, c.segmented);
+    ASSERT_EQ(Segment("重庆", {false, &words}).size(), 1u);
+    EXPECT_EQ(segmentedReadings("重庆", words), c.segmented);
   }
 }
 
@@ -76,7 +91,9 @@ TEST(UserWords, FromTextNamesTheBadLine) {
   const struct {
     std::string_view text, error;
   } kCases[] = {
-      {"重庆\tchong2 qing4\n北京 bei3 jing1\n", "line 2: no tab between the word and its readings"},
+      {"重庆\tchong2 qing4\n北京\n", "line 2: user word \"北京\": no readings"},
+      {"重庆\tchong2 qing4\n北京\tbei3 jing1\n北\xFF京\tbei3 jing1\n",
+       "line 3: user word \"北\\xFF京\": not valid UTF-8 at byte offset 3"},
       {"# a\n\n重庆\tchong2 qing4\n北京\tbei3 jingg1\n", "line 4: user word \"北京\": \"jingg1\" is not a pinyin syllable"},
   };
   for (const auto& c : kCases) {
@@ -87,6 +104,46 @@ TEST(UserWords, FromTextNamesTheBadLine) {
       EXPECT_EQ(std::string_view(e.what()), c.error);
     }
   }
+}
+
+// A words file may start with a byte order mark, indent its lines, put spaces in place of the tab,
+// and write erhua as spoken (花儿 huār, the 儿 then read er as the built-in words read it).
+TEST(UserWords, FromTextForgivesWhatCostsNothing) {
+  const struct {
+    std::string_view text, word, segmented;
+  } kCases[] = {
+      {"\xEF\xBB\xBF重庆\tchong2 qing4\n", "重庆", "chóng qìng"},
+      {"重庆 chong2 qing4\n", "重庆", "chóng qìng"},
+      {"  重庆 \t chong2 qing4 \r\n", "重庆", "chóng qìng"},
+      {"\xEF\xBB\xBF# a comment\n重庆\tchong2 qing4\n", "重庆", "chóng qìng"},
+      {"花儿\thuār\n", "花儿", "huā er"},
+      {"花儿 hua1r\n", "花儿", "huā er"},
+      {"一块儿\tyí kuàir\n", "一块儿", "yí kuài er"},
+      {"花儿\thuā er\n", "花儿", "huā er"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const UserWords words = UserWords::FromText(c.text);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(segmentedReadings(c.word, words), c.segmented);
+  }
+  const UserWords erhua = UserWords::FromText("花儿 huār");
+  EXPECT_EQ(Romanize("一朵花儿", {ToneForm::Marks, true, false, &erhua}), "Yī duǒ huār");
+}
+
+// A word is looked up at each character of a text up to its length, so its length is bounded: a
+// lookup stays linear in the text whatever the words.
+TEST(UserWords, RefusesAWordLongerThanTheBound) {
+  std::string longest, tooLong;
+  for (int k = 0; k < 32; ++k) longest += "一";
+  tooLong = longest + "二";
+  std::string readings;
+  for (int k = 0; k < 32; ++k) readings += "yi1 ";
+  UserWords words;
+  words.Add(longest, readings);
+  EXPECT_EQ(words.size(), 1u);
+  EXPECT_EQ(errorOf(tooLong, readings + "er4"),
+            "user word \"一一一一一一一一…\": 33 characters, more than the 32 a word may have");
 }
 
 TEST(UserWords, AddingAgainReplacesTheReadings) {
@@ -130,6 +187,32 @@ TEST(UserWords, ComeBeforeTheBuiltInWords) {
   erhua.Add("花", "huar1");  // a reading no table has
   EXPECT_EQ(PinyinInContext("银行的花", a, {false, &erhua}), expected);
   EXPECT_EQ(Romanize("花", {ToneForm::Digits, true, false, &erhua}), "Huar1");
+}
+
+// The rules after the cut (doubled pairs, names) may join a user word to its neighbours or give it a
+// name's capital, but never read it otherwise: Romanize, Segment and
+// the readings in context all keep its reading.
+TEST(UserWords, NoRuleReadsThemAgain) {
+  const struct {
+    std::string_view words, text, readings, romanized;
+  } kCases[] = {
+      {"往\twáng\n", "来来往往", "lái lái wáng wáng", "Láilái-wángwáng"},
+      {"单\tdān\n", "小单说", "xiǎo dān shuō", "Xiǎo Dān shuō"},
+      {"朴\tpǔ\n", "他叫小朴。", "tā jiào xiǎo pǔ", "Tā jiào Xiǎo Pǔ."},
+  };
+  Args a = NewArgs();
+  a.Style = Tone;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const UserWords words = UserWords::FromText(c.words);
+    std::string inContext;
+    for (const std::vector<std::string>& r : PinyinInContext(c.text, a, {false, &words})) {
+      inContext += (inContext.empty() ? "" : " ") + r[0];
+    }
+    EXPECT_EQ(inContext, c.readings);
+    EXPECT_EQ(segmentedReadings(c.text, words), c.readings);
+    EXPECT_EQ(Romanize(c.text, {ToneForm::Marks, true, false, &words}), c.romanized);
+  }
 }
 
 TEST(UserWords, ToneSandhiStillApplies) {

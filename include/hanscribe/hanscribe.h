@@ -179,7 +179,8 @@ struct RubyOptions {
 // The text as an HTML fragment with each Chinese character in a ruby element, its reading in context
 // above it: <ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>. All other text is HTML-escaped
 // (& < > " '), each line break (\n, \r\n or \r) is written <br> and a newline, and invalid UTF-8 and
-// NUL become U+FFFD.
+// the code points XML forbids (the C0 controls but tab and line breaks, NUL among them, DEL, U+FFFE
+// and U+FFFF) become U+FFFD: the fragment is well-formed XML too.
 std::string Ruby(std::string_view text, RubyOptions o = {});
 
 }  // namespace hanscribe

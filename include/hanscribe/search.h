@@ -31,11 +31,19 @@ struct MatchOptions {
 // The characters matched stand in the text in the query's order. With Continuous they are
 // consecutive code points; without it any code points may stand between them ("bj" finds 北京, and
 // also 北 and 京 further on). The match found is the one that begins earliest in the text; after
-// each of its characters it ends there if the query can, or else goes on at the earliest character
-// it can. Text other than Chinese characters is never matched: a query without letters matches
-// nothing. Positions count code points, an invalid byte as one. Time and memory: the text's length
-// times the query's.
+// each of its characters it ends there if the query can (by any cut of the query up to there), or
+// else goes on at the earliest character it can: of all the matches, the one whose positions come
+// first in lexicographic order ("zhzh" in 打着灯笼找不着 is 着找, {1, 4}, not 着找着). Text other than
+// Chinese characters is never matched: a query without letters matches nothing. Positions count
+// code points, an invalid byte as one. Time and memory: the query's length times the length of the
+// text read, by stretches of 256 characters and more: the reading ends soon after the match, unless
+// a part that may begin an earlier match can still go on.
 std::vector<std::size_t> Match(std::string_view text, std::string_view query, MatchOptions o = {});
+
+// Every match of the query in the text, in order and without overlaps: the first as Match finds it,
+// each next the one Match finds in the text after the last character of the one before. One pass
+// over the whole text: time and memory the text's length times the query's.
+std::vector<std::vector<std::size_t>> MatchAll(std::string_view text, std::string_view query, MatchOptions o = {});
 
 // Many strings (names, places, contacts) indexed for pinyin search: Find gives the indexes of the
 // entries that Match would match, in ascending order. Built once, then read-only: share it across

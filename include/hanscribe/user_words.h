@@ -23,15 +23,20 @@ class UserWords {
   // One word and one reading per character, tone marks or digits, space separated ("重庆",
   // "chóng qìng" or "chong2 qing4"); a syllable without a tone is in the neutral tone (5 or 0 as a
   // digit say so too), v or ü for ü, and an r after a syllable is its erhua ("huār", "hua1r").
-  // A capital marks a proper noun's part ("Chóng qìng"). Every character of the word must be a
-  // Chinese character of the dictionary; a reading need not be one the dictionary gives that
-  // character, but must be a syllable of Mandarin. Adding a word again replaces its readings.
-  // Throws std::invalid_argument with a one-line reason on a bad entry (a count that differs, a
-  // syllable that is not pinyin, a word without Han characters).
+  // A word may be written as spoken, a 儿 the r of the syllable before it ("花儿", "huār"): that 儿
+  // reads er. A capital marks a proper noun's part ("Chóng qìng"). Every character of the word must
+  // be a Chinese character of the dictionary, 32 of them at most (a text is searched for a word at
+  // each of its characters, so the bound keeps that linear); a reading need not be one the
+  // dictionary gives that character, but must be a syllable of Mandarin. Adding a word again
+  // replaces its readings. Throws std::invalid_argument with a one-line reason on a bad entry (a
+  // count that differs, a syllable that is not pinyin, a word without Han characters, a word too
+  // long, invalid UTF-8 with its byte offset in the word); controls and invisible code points in the
+  // entry are shown escaped ("\u0000", "\uFEFF"), invalid bytes as "\xFF".
   void Add(std::string_view word, std::string_view readings);
 
-  // Lines "word<TAB>readings"; blank lines and lines starting with # skipped. The error of a bad
-  // line names it: "line 3: ...".
+  // Lines "word<TAB>readings", a space in place of the tab as well; blank lines and lines starting
+  // with # skipped, a byte order mark at the start too. The error of a bad line names it: "line 3:
+  // ...".
   static UserWords FromText(std::string_view text);
 
   // The number of distinct words.

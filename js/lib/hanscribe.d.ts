@@ -96,8 +96,9 @@ export declare class UserWords {
    */
   constructor(words?: Record<string, Readings> | Map<string, Readings> | Iterable<readonly [string, Readings]>);
   /**
-   * From lines `word<TAB>readings`; blank lines and lines starting with # are skipped.
-   * @throws RangeError naming the bad line (`line 3: no tab between the word and its readings`).
+   * From lines `word<TAB>readings` (or a space in place of the tab); blank lines and lines starting
+   * with # are skipped.
+   * @throws RangeError naming the bad line (`line 3: user word "重庆": no readings`).
    */
   static fromText(text: string): UserWords;
   /** The number of distinct words. */
@@ -162,3 +163,10 @@ export declare function convertTones(pinyin: string, tones: ToneForm): string;
  * reading of a character; a tone digit asks for that tone; spaces and apostrophes separate parts.
  */
 export declare function match(text: string, query: string, options?: MatchOptions): number[];
+
+/**
+ * Every match of a pinyin query in `text`, in order and without overlaps, each as `match` gives it
+ * (string indexes): the first as `match` finds it, each next after the last character of the one
+ * before, all in one pass over the text.
+ */
+export declare function matchAll(text: string, query: string, options?: MatchOptions): number[][];

@@ -365,20 +365,37 @@ function stringIndexes(text, positions) {
   return positions;
 }
 
-// The indexes into the text of the characters that a pinyin query spells, in order, or [].
-export function match(text, query, options) {
-  checkReady('match');
-  checkText('match', text);
-  checkQuery('match', query);
-  const [initials, continuous] = matchOptionsOf('match', options);
+// The numbers a search of the module (hs_match or hs_match_all) writes for the query in the text.
+function search(name, text, query, options, run) {
+  checkReady(name);
+  checkText(name, text);
+  checkQuery(name, query);
+  const [initials, continuous] = matchOptionsOf(name, options);
   try {
     reserveInput(text.length + query.length);
     const textSize = encoder.encodeInto(text, inputView).written;
-    wasm.hs_match(textSize, writeInputAfter(textSize, query), initials, continuous);
+    run(textSize, writeInputAfter(textSize, query), initials, continuous);
   } catch (error) {
-    throw failed('match', text.length, error);
+    throw failed(name, text.length, error);
   }
-  return stringIndexes(text, readNumbers());
+  return readNumbers();
+}
+
+// The indexes into the text of the characters that a pinyin query spells, in order, or [].
+export function match(text, query, options) {
+  return stringIndexes(text, search('match', text, query, options, (...args) => wasm.hs_match(...args)));
+}
+
+// Every match of a pinyin query in the text, in order and without overlaps: a list of what match
+// gives, each next match found after the last character of the one before, in one pass.
+export function matchAll(text, query, options) {
+  const numbers = search('matchAll', text, query, options, (...args) => wasm.hs_match_all(...args));
+  const count = numbers[0];
+  // The positions of all the matches rise, so they become string indexes in one walk.
+  const positions = stringIndexes(text, numbers.slice(1 + count));
+  const matches = [];
+  for (let k = 0, at = 0; k < count; at += numbers[1 + k], k++) matches.push(positions.slice(at, at + numbers[1 + k]));
+  return matches;
 }
 
 // The module's objects that JavaScript objects own: each is freed by its owner's dispose(), or once

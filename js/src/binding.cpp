@@ -347,6 +347,19 @@ void hs_match(std::size_t textSize, std::size_t querySize, bool initials, bool c
   publishPositions(hanscribe::Match(inputText(textSize), query, hanscribe::MatchOptions{initials, continuous}));
 }
 
+// Every match of the query, without overlaps, as numbers: how many matches, the length of each, then
+// all their positions in order.
+void hs_match_all(std::size_t textSize, std::size_t querySize, bool initials, bool continuous) {
+  const std::string_view query(input.get() + textSize, querySize);
+  const std::vector<std::vector<std::size_t>> matches =
+      hanscribe::MatchAll(inputText(textSize), query, hanscribe::MatchOptions{initials, continuous});
+  startBuffer(numbers);
+  numbers.push_back(static_cast<std::uint32_t>(matches.size()));
+  for (const std::vector<std::size_t>& m : matches) numbers.push_back(static_cast<std::uint32_t>(m.size()));
+  for (const std::vector<std::size_t>& m : matches) numbers.insert(numbers.end(), m.begin(), m.end());
+  publishNumbers();
+}
+
 hanscribe::UserWords* hs_words_new() { return new hanscribe::UserWords(); }
 
 // Adds the word in the first wordSize bytes of the input with the readings in the readingsSize bytes

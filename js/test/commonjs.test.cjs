@@ -47,5 +47,6 @@ test('require gives the interface of the ES module, with its results', async () 
   assert.deepEqual(index.find('bj'), [0]);
   assert.equal(hs.ruby(text, { words, tones: 'digits' }), esm.ruby(text, { words, tones: 'digits' }));
   assert.deepEqual(hs.match(text, 'yhz', { continuous: true }), esm.match(text, 'yhz', { continuous: true }));
+  assert.deepEqual(hs.matchAll(text, 'y'), esm.matchAll(text, 'y'));
   assert.equal(hs.convertTones('zhong1guo2', 'marks'), 'zhōngguó');
 });

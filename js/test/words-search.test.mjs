@@ -44,8 +44,8 @@ test('a bad entry is a RangeError with the reason; what is no list of words a Ty
   ]) {
     assert.throws(() => new hs.UserWords(words), { name: 'RangeError', message: `hanscribe.UserWords: ${message}` });
   }
-  assert.throws(() => hs.UserWords.fromText('银行\tyín xíng\n\n重庆 chóng qìng\n'),
-    { name: 'RangeError', message: 'hanscribe.UserWords.fromText: line 3: no tab between the word and its readings' });
+  assert.throws(() => hs.UserWords.fromText('银行\tyín xíng\n\n重庆\n'),
+    { name: 'RangeError', message: 'hanscribe.UserWords.fromText: line 3: user word "重庆": no readings' });
   for (const [words, message] of [
     ['银行\tyín xíng', /for lines of text use UserWords\.fromText\(text\)/],
     [42, /takes an object, a Map or \[word, readings\] pairs, not number 42/],
@@ -124,6 +124,7 @@ test('match: the string indexes of the characters a query spells', () => {
     ['\ud800北京', 'bj', {}, [1, 2]],  // a lone surrogate takes one
     ['北京', '', {}, []],
     ['Beijing', 'bj', {}, []],
+    ['打着灯笼找不着！', 'zhzh', {}, [1, 4]],  // ends where any cut of the query lets it
   ]) {
     const found = hs.match(text, query, options);
     assert.deepEqual(found, expected, `${text} ${query}`);
@@ -132,6 +133,19 @@ test('match: the string indexes of the characters a query spells', () => {
   assert.throws(() => hs.match('北京', 1), { name: 'TypeError', message: /^hanscribe\.match: query must be a string, not number 1/ });
   assert.throws(() => hs.match(['北京'], 'bj'), { name: 'TypeError', message: /^hanscribe\.match: text must be a string/ });
   assert.throws(() => hs.match('北京', 'bj', 'continuous'), { name: 'TypeError', message: /^hanscribe\.match: options must be an object/ });
+});
+
+test('matchAll: every match without overlaps, in string indexes', () => {
+  for (const [text, query, options, expected] of [
+    ['北京和北方的京城', 'bj', undefined, [[0, 1], [3, 6]]],
+    ['北京和北方的京城', 'bj', { continuous: true }, [[0, 1]]],
+    ['𠀀北京𠀀北京', 'bj', {}, [[2, 3], [6, 7]]],
+    ['北京', 'sh', {}, []],
+    ['北京', '', {}, []],
+  ]) {
+    assert.deepEqual(hs.matchAll(text, query, options), expected, `${text} ${query}`);
+  }
+  assert.throws(() => hs.matchAll('北京', 1), { name: 'TypeError', message: /^hanscribe\.matchAll: query must be a string, not number 1/ });
 });
 
 test('MatchIndex: the indexes of the entries matched, in order', () => {

@@ -12,6 +12,7 @@ MatchIndex, by the data they were built from.
 """
 
 # Imported under private names, so that the package's namespace holds only its own.
+import codecs as _codecs
 import os as _os
 from collections.abc import Iterable as _Iterable, Mapping as _Mapping
 from enum import IntEnum as _IntEnum
@@ -19,7 +20,7 @@ from enum import IntEnum as _IntEnum
 from . import _hanscribe
 
 __all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "UserWords", "match",
-           "MatchIndex", "dictionary"]
+           "match_all", "MatchIndex", "dictionary"]
 
 __version__ = _hanscribe.VERSION
 
@@ -99,8 +100,17 @@ class UserWords:
     @classmethod
     def from_file(cls, path, encoding="utf-8"):
         """The words of a file of lines "word<TAB>readings"; path is a str or an os.PathLike."""
-        with open(path, encoding=encoding) as file:
-            return cls.from_text(file.read())
+        if _codecs.lookup(encoding).name != "utf-8":
+            with open(path, encoding=encoding) as file:
+                return cls.from_text(file.read())
+        # UTF-8 is read by the library, whose error names the line and the byte of invalid UTF-8 in a
+        # word; read so, invalid bytes can stand only in comments.
+        with open(path, "rb") as file:
+            data = file.read()
+        user_words = cls.__new__(cls)
+        user_words._words = _hanscribe.UserWords.from_utf8(data)
+        user_words._source = data.decode("utf-8", errors="replace")
+        return user_words
 
     def __len__(self):
         return len(self._words)
@@ -115,6 +125,9 @@ class UserWords:
 
 
 def _entry_of(pair):
+    # A string unpacks too ("花a" as 花 and a), but is no pair.
+    if isinstance(pair, (str, bytes)):
+        raise TypeError(f"each user word must be a (word, readings) pair, not {pair!r}")
     try:
         word, readings = pair
     except (TypeError, ValueError):
@@ -208,11 +221,22 @@ def match(text, query, initials=True, continuous=False):
     The query is letters, with tone digits if you like ("bj", "beijing", "bei3jing1", "bei jing"),
     one part per character, matching any reading of it. initials: a part may be the beginning of a
     reading ("b" for běi). continuous: the characters matched must stand next to each other. Of the
-    matches, the one that starts earliest is given.
+    matches, the one that starts earliest is given; after each of its characters it ends there if
+    the query can, or else goes on at the earliest character it can.
     """
     _check_str("text", text)
     _check_str("query", query)
     return _hanscribe.match(text, query, bool(initials), bool(continuous))
+
+
+def match_all(text, query, initials=True, continuous=False):
+    """Every match of a pinyin query in text, in order and without overlaps: a list of the lists
+    match gives, the first as match finds it, each next as match finds it after the last character of
+    the one before. One pass over text, however many matches there are.
+    """
+    _check_str("text", text)
+    _check_str("query", query)
+    return _hanscribe.match_all(text, query, bool(initials), bool(continuous))
 
 
 class MatchIndex:

@@ -2,6 +2,7 @@
 dictionary, and the errors a caller can cause."""
 
 import gc
+import pickle
 import sys
 from collections.abc import Mapping
 from pathlib import Path
@@ -157,6 +158,7 @@ class TestFallback:
     (lambda: hanscribe.romanize("银行", words="银行\tyín xíng"), TypeError, "words must be a hanscribe.UserWords or None, not str"),
     (lambda: hanscribe.match("北京", b"bj"), TypeError, "query must be str, not bytes"),
     (lambda: hanscribe.match(["北京"], "bj"), TypeError, "text must be str, not list"),
+    (lambda: hanscribe.match_all("北京", None), TypeError, "query must be str, not NoneType"),
     (lambda: hanscribe.MatchIndex("北京"), TypeError, "MatchIndex takes an iterable of str entries, not one str"),
     (lambda: hanscribe.MatchIndex(["北京", 1]), TypeError, "the entries must be str, not int"),
     (lambda: hanscribe.MatchIndex(3), TypeError, "not iterable"),
@@ -231,14 +233,31 @@ class TestUserWords:
         ({"银行": "xx yy"}, 'user word "银行": "xx" is not a pinyin syllable'),
         ({"abc": "a b c"}, 'user word "abc": no Chinese characters'),
         ({"": "a"}, 'user word "": empty'),
+        ({"银\0行": "yín xíng"}, r'user word "银\\u0000行": "\\u0000" is not a Chinese character'),
+        ({"\ufeff银行\n": "yín xíng"}, r'user word "\\uFEFF银行\\u000A": "\\uFEFF" is not a Chinese character'),
     ])
     def test_a_bad_entry_is_a_value_error_with_the_reason(self, words, message):
         with pytest.raises(ValueError, match=f"^{message}$"):
             hanscribe.UserWords(words)
 
+    def test_invalid_utf8_in_a_file_names_the_line_and_the_byte(self, tmp_path):
+        (tmp_path / "words.txt").write_bytes("银行\tyín xíng\n# \xff\n北".encode("utf-8") + b"\xff" +
+                                             "京\tbei3 jing1\n".encode("utf-8"))
+        with pytest.raises(ValueError, match=r'^line 3: user word "北\\xFF京": not valid UTF-8 at byte offset 3$'):
+            hanscribe.UserWords.from_file(tmp_path / "words.txt")
+        (tmp_path / "words.txt").write_bytes(b"# \xff\n" + "银行\tyín xíng\n".encode("utf-8"))
+        words = hanscribe.UserWords.from_file(tmp_path / "words.txt")
+        assert len(pickle.loads(pickle.dumps(words))) == 1
+
+    def test_a_file_may_start_with_a_byte_order_mark(self, tmp_path):
+        (tmp_path / "words.txt").write_bytes("\ufeff银行\tyín xíng\n".encode("utf-8"))
+        for words in [hanscribe.UserWords.from_file(tmp_path / "words.txt"),
+                      hanscribe.UserWords.from_text("\ufeff银行 yín xíng\n")]:
+            assert hanscribe.pinyin("银行", context=True, words=words) == [["yín"], ["xíng"]]
+
     def test_a_bad_line_is_named(self, tmp_path):
-        with pytest.raises(ValueError, match="^line 3: no tab between the word and its readings$"):
-            hanscribe.UserWords.from_text("银行\tyín xíng\n\n重庆 chóng qìng\n")
+        with pytest.raises(ValueError, match='^line 3: user word "重庆": no readings$'):
+            hanscribe.UserWords.from_text("银行\tyín xíng\n\n重庆\n")
         with pytest.raises(FileNotFoundError):
             hanscribe.UserWords.from_file(tmp_path / "none.txt")
 
@@ -248,6 +267,8 @@ class TestUserWords:
         (42, "UserWords takes a mapping or \\(word, readings\\) pairs, not int"),
         ([("银行",)], r"each user word must be a \(word, readings\) pair, not \('银行',\)"),
         ([("银行", "yín", "xíng")], "each user word must be a"),
+        (["花a"], r"each user word must be a \(word, readings\) pair, not '花a'"),
+        ([b"ab"], r"each user word must be a \(word, readings\) pair, not b'ab'"),
         ({b"x": "a"}, "a user word must be str, not bytes"),
         ({"银行": None}, "the readings of 银行 must be str or a list of str, not NoneType"),
         ({"银行": ["yín", 2]}, "the readings of 银行 must be str or a list of str, not list"),
@@ -302,10 +323,23 @@ class TestMatch:
         ("𠀀 北京", "bj", True, True, [2, 3]),  # str indexes: a character outside the BMP counts one
         ("北京", "", True, False, []),
         ("Beijing", "bj", True, False, []),
+        ("打着灯笼找不着！", "zhzh", True, False, [1, 4]),  # ends where any cut of the query lets it
     ])
     def test_the_positions_of_the_characters_matched(self, text, query, initials, continuous, expected):
         assert hanscribe.match(text, query, initials, continuous) == expected
         assert all(type(position) is int for position in hanscribe.match(text, query, initials, continuous))
+
+    @pytest.mark.parametrize("text, query, continuous, expected", [
+        ("北京和北方的京城", "bj", False, [[0, 1], [3, 6]]),
+        ("北京和北方的京城", "bj", True, [[0, 1]]),
+        ("𠀀北京北京", "bj", True, [[1, 2], [3, 4]]),
+        ("北京", "sh", False, []),
+        ("北京", "", False, []),
+    ])
+    def test_every_match_without_overlaps(self, text, query, continuous, expected):
+        found = hanscribe.match_all(text, query, continuous=continuous)
+        assert found == expected
+        assert (found[0] if found else []) == hanscribe.match(text, query, continuous=continuous)
 
     def test_an_index_finds_the_entries_in_order(self):
         entries = ["北京", "上海", "南京", "北海", "背景"]

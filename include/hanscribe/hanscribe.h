@@ -115,6 +115,10 @@ struct ContextOptions {
   bool ToneSandhi = false;  // 一 and 不 with the tone they are spoken with
   // The caller's own words, before the built-in ones; not copied, so it must outlive the call.
   const UserWords* Words = nullptr;
+  // With Heteronym, a character's reading in context is followed only by the readings people use:
+  // those CC-CEDICT gives it, alone or in any word, most used first (分 fēn, fèn; not bàn). A
+  // character CC-CEDICT lacks keeps its dictionary's first reading.
+  bool CommonReadings = false;
 };
 
 // Like Pinyin (one list per code point that has readings, in text order, in a.Style), but each

@@ -15,6 +15,7 @@
 
 #include <hanscribe/pinyin_dict.h>
 #include <hanscribe/search.h>
+#include <hanscribe/sort.h>
 #include <hanscribe/user_words.h>
 #include <hanscribe/version.h>
 

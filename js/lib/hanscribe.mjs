@@ -17,10 +17,11 @@ export const Style = Object.freeze({
   FINALS_TONE2: 7,
   TONE3: 8,
   FINALS_TONE3: 9,
+  ZHUYIN: 10,
 });
 
 // In the order of hanscribe::ToneForm.
-const toneForms = ['marks', 'digits', 'none'];
+const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
 
 // The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
 // conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
@@ -225,8 +226,8 @@ function flagOf(value, unset) {
 
 function styleOf(name, style) {
   if (style === undefined) return Style.TONE;
-  if (!Number.isInteger(style) || style < 0 || style > 9) {
-    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to 9 (see hanscribe.Style), not ${describe(style)}`);
+  if (!Number.isInteger(style) || style < 0 || style > Style.ZHUYIN) {
+    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to ${Style.ZHUYIN} (see hanscribe.Style), not ${describe(style)}`);
   }
   return style;
 }
@@ -234,7 +235,7 @@ function styleOf(name, style) {
 function toneFormOf(name, tones, unset = 0) {
   if (tones === undefined && unset >= 0) return unset;
   const form = toneForms.indexOf(tones);
-  if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits' or 'none', not ${describe(tones)}`);
+  if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits', 'none' or 'zhuyin', not ${describe(tones)}`);
   return form;
 }
 
@@ -262,8 +263,10 @@ export function pinyin(text, options) {
   if (toneSandhi && !context) throw new TypeError('hanscribe.pinyin: toneSandhi needs context: true (tones change only between the words of a text read in context)');
   const words = wordsOf('pinyin', o.words);
   if (words !== 0 && !context) throw new TypeError('hanscribe.pinyin: words needs context: true (they are words of a text read in context)');
+  const commonReadings = flagOf(o.commonReadings, false);
+  if (commonReadings && !context) throw new TypeError('hanscribe.pinyin: commonReadings needs context: true (they follow the reading in context)');
   try {
-    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words);
+    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words, commonReadings);
     return readLists();
   } catch (error) {
     throw failed('pinyin', text.length, error);
@@ -330,6 +333,47 @@ export function convertTones(pinyin, tones) {
     throw failed('convertTones', pinyin.length, error);
   }
   return readOutput();
+}
+
+function sortOptionsOf(name, options) {
+  const o = optionsOf(name, options);
+  return [flagOf(o.names, false), wordsOf(name, o.words)];
+}
+
+// The sort key of a text: a string whose UTF-16 units are the bytes of the library's key, so that
+// keys compare with < as the texts sort by pinyin, letters first, then tones, then the text itself.
+export function sortKey(text, options) {
+  checkReady('sortKey');
+  checkText('sortKey', text);
+  const [names, words] = sortOptionsOf('sortKey', options);
+  try {
+    wasm.hs_sort_key(writeInput(text), names, words);
+  } catch (error) {
+    throw failed('sortKey', text.length, error);
+  }
+  const all = memoryWords();
+  const pointer = all[results + 3];
+  const key = memory().subarray(pointer, pointer + all[results + 4]);
+  // In pieces: a call takes only so many arguments.
+  let out = '';
+  for (let at = 0; at < key.length; at += 4096) out += String.fromCharCode.apply(null, key.subarray(at, at + 4096));
+  return out;
+}
+
+// -1, 0 or 1 as a sorts before, with or after b: for Array.prototype.sort. It makes both keys for
+// each comparison; a long list sorts faster by its keys, made once (sortKey).
+export function compare(a, b, options) {
+  checkReady('compare');
+  checkText('compare', a, 'a');
+  checkText('compare', b, 'b');
+  const [names, words] = sortOptionsOf('compare', options);
+  try {
+    reserveInput(a.length + b.length);
+    const sizeA = encoder.encodeInto(a, inputView).written;
+    return wasm.hs_compare(sizeA, writeInputAfter(sizeA, b), names, words);
+  } catch (error) {
+    throw failed('compare', a.length + b.length, error);
+  }
 }
 
 function matchOptionsOf(name, options) {

@@ -85,6 +85,8 @@ const functions = {
   ruby: 'text, options',
   convertTones: 'pinyin, tones',
   match: 'text, query, options',
+  sortKey: 'text, options',
+  compare: 'a, b, options',
 };
 // The classes with their static methods. Their stand-ins in the CommonJS entry are there at once, so
 // that they can be taken from it before `ready`; once it has resolved, each makes an object of the

@@ -192,11 +192,14 @@ void publishOutput() {
   results.outputSize = static_cast<std::uint32_t>(output.size());
 }
 
+// The styles, Zhuyin the last.
+constexpr std::size_t kStyles = hanscribe::Zhuyin + 1;
+
 // The Args of a call: built once for each style and form, since NewArgs copies the package
 // default's fallback.
 const hanscribe::Args& argsOf(std::int32_t style, bool heteronym) {
-  static hanscribe::Args args[10][2];
-  static bool made[10][2];
+  static hanscribe::Args args[kStyles][2];
+  static bool made[kStyles][2];
   if (!made[style][heteronym]) {
     args[style][heteronym] = hanscribe::NewArgs();
     args[style][heteronym].Style = style;
@@ -228,7 +231,7 @@ void publishPositions(const std::vector<std::size_t>& positions) {
 // The list number of each reading in context by its number, for each style (kNone: not met yet), so
 // that a character's list costs one lookup.
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
-std::vector<std::uint32_t> contextListNumbers[10];
+std::vector<std::uint32_t> contextListNumbers[kStyles];
 
 // The first readings in context: the module's Args keep the package default fallback, which gives
 // no readings, so each character with an entry has a list of its one reading and nothing else has
@@ -289,15 +292,16 @@ void hs_lists_from(std::size_t first) {
 }
 
 // The reading lists of the first `size` bytes of the input, one character at a time or in context
-// (with the caller's words, or none when null).
+// (with the caller's words, or none when null, and with heteronym all readings or the common ones).
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi,
-               const hanscribe::UserWords* words) {
+               const hanscribe::UserWords* words, bool commonReadings) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
   if (context && !heteronym && words == nullptr) {
     numberFirstReadingsInContext(size, style, toneSandhi);
   } else if (context) {
-    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList, hanscribe::ContextOptions{toneSandhi, words});
+    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList,
+                                      hanscribe::ContextOptions{toneSandhi, words, commonReadings});
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }
@@ -320,7 +324,7 @@ void hs_exhaust_memory() {
   for (;;) taken.push_back(new char[std::size_t{1} << 26]);
 }
 
-// tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
+// tones: 0 marks, 1 digits, 2 none, 3 zhuyin, in the order of hanscribe::ToneForm.
 void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi,
                  const hanscribe::UserWords* words) {
   startBuffer(output);
@@ -338,6 +342,22 @@ void hs_convert_tones(std::size_t size, std::int32_t tones) {
   startBuffer(output);
   output = hanscribe::ConvertTones(inputText(size), toneFormOf(tones));
   publishOutput();
+}
+
+// The sort key of the first `size` bytes of the input, in the output.
+void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  startBuffer(output);
+  output = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
+  publishOutput();
+}
+
+// The order of the text in the first sizeA bytes of the input and the one in the sizeB after it:
+// -1, 0 or 1 as the first's sort key is less than, equal to or greater than the second's.
+std::int32_t hs_compare(std::size_t sizeA, std::size_t sizeB, bool names, const hanscribe::UserWords* words) {
+  const hanscribe::SortOptions o{names, words};
+  const std::string a = hanscribe::SortKey(inputText(sizeA), o);
+  const std::string b = hanscribe::SortKey(std::string_view(input.get() + sizeA, sizeB), o);
+  return a < b ? -1 : a == b ? 0 : 1;
 }
 
 // The code point positions that the query (the querySize bytes of the input after the text's

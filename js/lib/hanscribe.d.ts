@@ -175,7 +175,8 @@ export declare function convertTones(pinyin: string, tones: ToneForm): string;
  * A key that compares with `<` as the texts sort in a pinyin index: the letters syllable by syllable,
  * each character read in context (长城 chángchéng before 常州), Latin letters among them whatever
  * their case, digits before, other characters after; then the tones, first to neutral; then the
- * text itself, so that different texts never tie. Its UTF-16 units are bytes (0 to 255).
+ * text itself, so that different texts never tie. It is ASCII (the library's key, seven bits to a
+ * unit), for comparing and storing, not for reading.
  * @throws TypeError if `text` is not a string or `words` no UserWords; RangeError for a text of more
  * than 33,554,432 UTF-16 units.
  */

@@ -340,8 +340,8 @@ function sortOptionsOf(name, options) {
   return [flagOf(o.names, false), wordsOf(name, o.words)];
 }
 
-// The sort key of a text: a string whose UTF-16 units are the bytes of the library's key, so that
-// keys compare with < as the texts sort by pinyin, letters first, then tones, then the text itself.
+// The sort key of a text: a string of ASCII that compares with < as the texts sort by pinyin,
+// letters first, then tones, then the text itself (the library's key, seven bits to a unit).
 export function sortKey(text, options) {
   checkReady('sortKey');
   checkText('sortKey', text);
@@ -351,13 +351,7 @@ export function sortKey(text, options) {
   } catch (error) {
     throw failed('sortKey', text.length, error);
   }
-  const all = memoryWords();
-  const pointer = all[results + 3];
-  const key = memory().subarray(pointer, pointer + all[results + 4]);
-  // In pieces: a call takes only so many arguments.
-  let out = '';
-  for (let at = 0; at < key.length; at += 4096) out += String.fromCharCode.apply(null, key.subarray(at, at + 4096));
-  return out;
+  return readOutput();
 }
 
 // -1, 0 or 1 as a sorts before, with or after b: for Array.prototype.sort. It makes both keys for

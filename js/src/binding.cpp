@@ -344,10 +344,25 @@ void hs_convert_tones(std::size_t size, std::int32_t tones) {
   publishOutput();
 }
 
-// The sort key of the first `size` bytes of the input, in the output.
+// The sort key of the first `size` bytes of the input in the output, in ASCII: its bits seven to a
+// byte, the last byte filled with zeros. That keeps the order of keys (a key that begins another
+// still comes first, and shorter) and lets JavaScript decode it natively, where a string of the raw
+// bytes must be put together unit by unit.
 void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  const std::string key = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
   startBuffer(output);
-  output = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
+  output.reserve(key.size() + key.size() / 7 + 1);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (const char c : key) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 7) {
+      held -= 7;
+      output += static_cast<char>((bits >> held) & 0x7F);
+    }
+  }
+  if (held > 0) output += static_cast<char>((bits << (7 - held)) & 0x7F);
   publishOutput();
 }
 

@@ -14,16 +14,17 @@ test('sortKey orders texts as a pinyin index, reading each character in context'
   assert.deepEqual(['曾先生', '增加'].sort((a, b) => hs.compare(a, b, { names: true })), ['增加', '曾先生']);
 });
 
-test('a sort key is a string of bytes, its order that of the library', () => {
+test('a sort key is a string of ASCII, its order that of the library', () => {
   const key = hs.sortKey('长城 A1!');
-  assert.ok([...key].every((c) => c.charCodeAt(0) < 256));
+  assert.ok([...key].every((c) => c.charCodeAt(0) < 128));
   assert.equal(hs.compare('李', '李'), 0);
   assert.equal(hs.compare('理', '李'), 1);
   assert.notEqual(hs.sortKey('Li'), hs.sortKey('li'));
-  // A long text's key comes whole, ending with the text's own UTF-8 bytes.
+  // Keys that begin one another, of texts long and short.
   const long = '中'.repeat(20000);
-  assert.ok(hs.sortKey(long).endsWith('\xE4\xB8\xAD'.repeat(20000)));
-  assert.ok(hs.sortKey(long) < hs.sortKey(`${long}国`));
+  assert.ok(hs.sortKey(long) < hs.sortKey(`${long}中`));
+  assert.ok(hs.sortKey(long) > hs.sortKey(long.slice(1)));
+  assert.ok(hs.sortKey('a') < hs.sortKey('a\0') && hs.sortKey('') < hs.sortKey('\0'));
 });
 
 test('sortKey and compare read the caller\'s words, and check their options', () => {

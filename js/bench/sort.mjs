@@ -26,11 +26,13 @@ function best(run) {
 }
 
 const keysOf = (items) => items.map((name) => hs.sortKey(name, options));
+// Different texts have different keys, and equal ones equal keys: the keys sort as strings do (the
+// engine's own sort, without a compare function), and each leads back to its text.
 function sortedByKeys(items) {
   const keys = keysOf(items);
-  const order = items.map((_, i) => i);
-  order.sort((a, b) => (keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0));
-  return order.map((i) => items[i]);
+  const textOf = new Map(keys.map((key, i) => [key, items[i]]));
+  keys.sort();
+  return keys.map((key) => textOf.get(key));
 }
 
 const rate = (items, seconds) => `${(items / seconds / 1e6).toFixed(2)} M names/s`;

@@ -184,7 +184,8 @@ export declare function sortKey(text: string, options?: SortOptions): string;
 
 /**
  * -1, 0 or 1 as `a` sorts before, with or after `b` by their sort keys, for `Array.prototype.sort`
- * (`names.sort((a, b) => compare(a, b))`). A long list sorts faster by keys made once (`sortKey`).
+ * (`names.sort((a, b) => compare(a, b))`). It keeps the keys of the last 65,536 texts it met (not
+ * with `words`); a longer list sorts faster by keys made once (`sortKey`).
  */
 export declare function compare(a: string, b: string, options?: SortOptions): -1 | 0 | 1;
 

@@ -340,34 +340,53 @@ function sortOptionsOf(name, options) {
   return [flagOf(o.names, false), wordsOf(name, o.words)];
 }
 
+function keyOf(name, text, names, words) {
+  try {
+    wasm.hs_sort_key(writeInput(text), names, words);
+  } catch (error) {
+    throw failed(name, text.length, error);
+  }
+  return readOutput();
+}
+
 // The sort key of a text: a string of ASCII that compares with < as the texts sort by pinyin,
 // letters first, then tones, then the text itself (the library's key, seven bits to a unit).
 export function sortKey(text, options) {
   checkReady('sortKey');
   checkText('sortKey', text);
   const [names, words] = sortOptionsOf('sortKey', options);
-  try {
-    wasm.hs_sort_key(writeInput(text), names, words);
-  } catch (error) {
-    throw failed('sortKey', text.length, error);
-  }
-  return readOutput();
+  return keyOf('sortKey', text, names, words);
 }
 
-// -1, 0 or 1 as a sorts before, with or after b: for Array.prototype.sort. It makes both keys for
-// each comparison; a long list sorts faster by its keys, made once (sortKey).
+// The keys compare made last, of texts read as text and as names (not with words of the caller's,
+// which may be gone by the next call): a sort compares each text with many others, and so needs
+// its key many times. Emptied when full.
+const compareKeys = [new Map(), new Map()];
+const comparedTexts = 1 << 16;
+
+function keyToCompare(text, names, words) {
+  if (words !== 0) return keyOf('compare', text, names, words);
+  const keys = compareKeys[names ? 1 : 0];
+  let key = keys.get(text);
+  if (key === undefined) {
+    if (keys.size >= comparedTexts) keys.clear();
+    key = keyOf('compare', text, names, words);
+    keys.set(text, key);
+  }
+  return key;
+}
+
+// -1, 0 or 1 as a sorts before, with or after b: for Array.prototype.sort. It keeps the keys of the
+// last texts it met, so a list of up to some 65,000 texts sorts at the speed of its keys; a longer
+// one sorts faster by its keys made once (sortKey).
 export function compare(a, b, options) {
   checkReady('compare');
   checkText('compare', a, 'a');
   checkText('compare', b, 'b');
   const [names, words] = sortOptionsOf('compare', options);
-  try {
-    reserveInput(a.length + b.length);
-    const sizeA = encoder.encodeInto(a, inputView).written;
-    return wasm.hs_compare(sizeA, writeInputAfter(sizeA, b), names, words);
-  } catch (error) {
-    throw failed('compare', a.length + b.length, error);
-  }
+  const keyA = keyToCompare(a, names, words);
+  const keyB = keyToCompare(b, names, words);
+  return keyA < keyB ? -1 : keyA > keyB ? 1 : 0;
 }
 
 function matchOptionsOf(name, options) {

@@ -366,15 +366,6 @@ void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words
   publishOutput();
 }
 
-// The order of the text in the first sizeA bytes of the input and the one in the sizeB after it:
-// -1, 0 or 1 as the first's sort key is less than, equal to or greater than the second's.
-std::int32_t hs_compare(std::size_t sizeA, std::size_t sizeB, bool names, const hanscribe::UserWords* words) {
-  const hanscribe::SortOptions o{names, words};
-  const std::string a = hanscribe::SortKey(inputText(sizeA), o);
-  const std::string b = hanscribe::SortKey(std::string_view(input.get() + sizeA, sizeB), o);
-  return a < b ? -1 : a == b ? 0 : 1;
-}
-
 // The code point positions that the query (the querySize bytes of the input after the text's
 // textSize) spells in the text, as numbers.
 void hs_match(std::size_t textSize, std::size_t querySize, bool initials, bool continuous) {

@@ -1,6 +1,6 @@
 // Sorting names by pinyin through the package, beside the engine's own collator on the same list:
-// the keys of 1,000,000 names, the list sorted by them, and sorted by the collator's compare; then
-// compare against the collator on a tenth of the list. Best of several runs, wall-clock time.
+// the keys of 1,000,000 names, one call each and a list a call, the list sorted by them, and sorted
+// by the collator's compare; then compare against the collator on a tenth of the list. Best of several runs, wall-clock time.
 //   node bench/sort.mjs [--count=N] [--runs=N]
 import * as hs from '../lib/hanscribe.mjs';
 import { names } from './names.mjs';
@@ -26,19 +26,19 @@ function best(run) {
 }
 
 const keysOf = (items) => items.map((name) => hs.sortKey(name, options));
-// Different texts have different keys, and equal ones equal keys: the keys sort as strings do (the
-// engine's own sort, without a compare function), and each leads back to its text.
+const listKeysOf = (items) => hs.sortKeys(items, options);
 function sortedByKeys(items) {
-  const keys = keysOf(items);
-  const textOf = new Map(keys.map((key, i) => [key, items[i]]));
-  keys.sort();
-  return keys.map((key) => textOf.get(key));
+  const keys = listKeysOf(items);
+  const order = items.map((_, i) => i);
+  order.sort((a, b) => (keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0));
+  return order.map((i) => items[i]);
 }
 
 const rate = (items, seconds) => `${(items / seconds / 1e6).toFixed(2)} M names/s`;
 const cases = [
   [`sortKey, ${count} names`, count, () => keysOf(list)],
-  [`sorted by sortKey (keys made, then sorted), ${count} names`, count, () => sortedByKeys(list)],
+  [`sortKeys, ${count} names`, count, () => listKeysOf(list)],
+  [`sorted by sortKeys (keys made, then sorted), ${count} names`, count, () => sortedByKeys(list)],
   [`sorted by Intl.Collator('zh-u-co-pinyin').compare, ${count} names`, count, () => [...list].sort(collator.compare)],
   [`sorted by compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort((a, b) => hs.compare(a, b, options))],
   [`sorted by Intl.Collator('zh-u-co-pinyin').compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort(collator.compare)],

@@ -129,9 +129,9 @@ function listItems(lines, moved) {
 function showSorted() {
   const lines = $('sort-lines').value.split('\n').map((line) => line.trim()).filter((line) => line !== '');
   const names = $('sort-names').checked;
-  const keyed = lines.map((line) => [hs.sortKey(line, { names, words }), line]);
-  keyed.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  const sorted = keyed.map(([, line]) => line);
+  const keys = hs.sortKeys(lines, { names, words });
+  const order = lines.map((_, i) => i).sort((a, b) => (keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0));
+  const sorted = order.map((i) => lines[i]);
   const collated = [...lines].sort(collator.compare);
   const moved = new Set(sorted.filter((line, i) => collated[i] !== line));
   $('sorted').replaceChildren(...listItems(sorted, moved));

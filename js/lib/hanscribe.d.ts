@@ -183,6 +183,13 @@ export declare function convertTones(pinyin: string, tones: ToneForm): string;
 export declare function sortKey(text: string, options?: SortOptions): string;
 
 /**
+ * The sort keys of an array of texts, in its order, as `sortKey` gives them, in a few calls into the
+ * module rather than one a text: a long list's keys are made fastest this way.
+ * @throws TypeError if `texts` is not an array of strings.
+ */
+export declare function sortKeys(texts: readonly string[], options?: SortOptions): string[];
+
+/**
  * -1, 0 or 1 as `a` sorts before, with or after `b` by their sort keys, for `Array.prototype.sort`
  * (`names.sort((a, b) => compare(a, b))`). It keeps the keys of the last 65,536 texts it met (not
  * with `words`); a longer list sorts faster by keys made once (`sortKey`).

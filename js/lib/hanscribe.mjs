@@ -358,6 +358,57 @@ export function sortKey(text, options) {
   return keyOf('sortKey', text, names, words);
 }
 
+// A list's texts go into the module this many UTF-16 units at a time, or fewer (keptBytes of UTF-8).
+const keysBatchUnits = keptBytes / 3;
+
+// Makes the keys of texts[begin, end), none holding a NUL, in one call: the texts go in each ended
+// by a NUL, and each key comes out a string of its own (a part of one long string compares slower).
+function makeKeys(texts, begin, end, names, words, keys) {
+  const joined = `${texts.slice(begin, end).join('\0')}\0`;
+  try {
+    wasm.hs_sort_keys(writeInput(joined), names, words);
+  } catch (error) {
+    throw failed('sortKeys', joined.length, error);
+  }
+  const all = memoryWords();
+  const ends = all[results] >>> 2;
+  const made = memory().subarray(all[results + 3], all[results + 3] + all[results + 4]);
+  for (let i = begin, at = 0; i < end; i++) {
+    const keyEnd = all[ends + i - begin];
+    keys[i] = decoder.decode(made.subarray(at, keyEnd));
+    at = keyEnd;
+  }
+}
+
+// The sort keys of an array of texts, in its order, as sortKey gives them: a list's keys in a few
+// calls into the module rather than one call each.
+export function sortKeys(texts, options) {
+  checkReady('sortKeys');
+  if (!Array.isArray(texts)) throw new TypeError(`hanscribe.sortKeys: texts must be an array of strings, not ${describe(texts)}`);
+  const [names, words] = sortOptionsOf('sortKeys', options);
+  for (const text of texts) checkText('sortKeys', text, 'each text');
+  const keys = new Array(texts.length);
+  let begin = 0;
+  let units = 0;
+  for (let i = 0; i < texts.length; i++) {
+    const text = texts[i];
+    const alone = text.includes('\0');
+    if (begin < i && (alone || units + text.length >= keysBatchUnits)) {
+      makeKeys(texts, begin, i, names, words, keys);
+      begin = i;
+      units = 0;
+    }
+    if (alone) {
+      keys[i] = keyOf('sortKeys', text, names, words);
+      begin = i + 1;
+    } else {
+      units += text.length + 1;
+    }
+  }
+  if (begin < texts.length) makeKeys(texts, begin, texts.length, names, words, keys);
+  return keys;
+}
+
 // The keys compare made last, of texts read as text and as names (not with words of the caller's,
 // which may be gone by the next call): a sort compares each text with many others, and so needs
 // its key many times. Emptied when full.

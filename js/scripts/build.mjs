@@ -86,6 +86,7 @@ const functions = {
   convertTones: 'pinyin, tones',
   match: 'text, query, options',
   sortKey: 'text, options',
+  sortKeys: 'texts, options',
   compare: 'a, b, options',
 };
 // The classes with their static methods. Their stand-ins in the CommonJS entry are there at once, so

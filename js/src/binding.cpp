@@ -344,14 +344,10 @@ void hs_convert_tones(std::size_t size, std::int32_t tones) {
   publishOutput();
 }
 
-// The sort key of the first `size` bytes of the input in the output, in ASCII: its bits seven to a
-// byte, the last byte filled with zeros. That keeps the order of keys (a key that begins another
-// still comes first, and shorter) and lets JavaScript decode it natively, where a string of the raw
-// bytes must be put together unit by unit.
-void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words) {
-  const std::string key = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
-  startBuffer(output);
-  output.reserve(key.size() + key.size() / 7 + 1);
+// Appends a sort key in ASCII: its bits seven to a byte, the last byte filled with zeros. That keeps
+// the order of keys (a key that begins another still comes first, and shorter) and lets JavaScript
+// decode it natively, where a string of the raw bytes must be put together unit by unit.
+void appendInAscii(std::string& out, std::string_view key) {
   std::uint32_t bits = 0;
   int held = 0;
   for (const char c : key) {
@@ -359,11 +355,35 @@ void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words
     held += 8;
     while (held >= 7) {
       held -= 7;
-      output += static_cast<char>((bits >> held) & 0x7F);
+      out += static_cast<char>((bits >> held) & 0x7F);
     }
   }
-  if (held > 0) output += static_cast<char>((bits << (7 - held)) & 0x7F);
+  if (held > 0) out += static_cast<char>((bits << (7 - held)) & 0x7F);
+}
+
+// The sort key of the first `size` bytes of the input, in ASCII, in the output.
+void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  const std::string key = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
+  startBuffer(output);
+  appendInAscii(output, key);
   publishOutput();
+}
+
+// The sort keys of the texts in the first `size` bytes of the input, each ended by a NUL: their keys
+// in ASCII one after another in the output, and where each ends in it as numbers.
+void hs_sort_keys(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  const hanscribe::SortOptions o{names, words};
+  const std::string_view texts = inputText(size);
+  startBuffer(output);
+  startBuffer(numbers);
+  for (std::size_t begin = 0; begin < texts.size();) {
+    const std::size_t end = texts.find('\0', begin);
+    appendInAscii(output, hanscribe::SortKey(texts.substr(begin, end - begin), o));
+    numbers.push_back(static_cast<std::uint32_t>(output.size()));
+    begin = end + 1;
+  }
+  publishOutput();
+  publishNumbers();
 }
 
 // The code point positions that the query (the querySize bytes of the input after the text's

@@ -27,6 +27,16 @@ test('a sort key is a string of ASCII, its order that of the library', () => {
   assert.ok(hs.sortKey('a') < hs.sortKey('a\0') && hs.sortKey('') < hs.sortKey('\0'));
 });
 
+test('sortKeys gives each text its sortKey, for lists long and short, texts with NUL among them', () => {
+  const texts = ['长城', '', 'a\0b', '\0', '中'.repeat(400000), ...Array.from({ length: 5000 }, (_, i) => `张${i}`), '国'];
+  for (const options of [undefined, { names: true }]) {
+    assert.deepEqual(hs.sortKeys(texts, options), texts.map((text) => hs.sortKey(text, options)));
+  }
+  assert.deepEqual(hs.sortKeys([]), []);
+  assert.throws(() => hs.sortKeys('长城'), { name: 'TypeError', message: /^hanscribe\.sortKeys: texts must be an array of strings/ });
+  assert.throws(() => hs.sortKeys(['a', 1]), { name: 'TypeError', message: /^hanscribe\.sortKeys: each text must be a string/ });
+});
+
 test('sortKey and compare read the caller\'s words, and check their options', () => {
   const words = new hs.UserWords({ 长安: 'zhǎng ān' });
   assert.equal(hs.compare('长安', '常州'), -1);

@@ -1,12 +1,9 @@
 // Sort keys: the letters of a text's syllables, then their tones, then the text itself.
 #include <hanscribe/sort.h>
 
-
 #include "context_names.h"
 #include "context_segment.h"
-#include "phrase_dict_tables.h"
 #include "pinyin_syllables.h"
-#include "utf8.h"
 
 namespace hanscribe {
 namespace {
@@ -89,6 +86,9 @@ const pinyin::Syllable& syllableOfUnit(const ContextReading& reading, const Unit
   return scratch;
 }
 
+// The units of a text read in context take some 16 bytes for each byte of the text.
+constexpr std::size_t kKeptTextBytes = 1 << 12;
+
 void writeKey(ContextReading& reading, std::string_view text, bool name, std::string& key) {
   if (name) {
     reading.read(setSurnameReadings(reading.units()), true);
@@ -113,12 +113,13 @@ std::string SortKey(std::string_view text, const SortOptions& o) {
   std::string key;
   // A syllable takes about as many bytes as its character, and one for its tone.
   key.reserve(text.size() * 2 + 8);
-  if (o.Words != nullptr) {
+  if (o.Words != nullptr || text.size() > kKeptTextBytes) {
     ContextReading reading(text, o.Words);
     writeKey(reading, text, o.Names, key);
     return key;
   }
-  // Keys are made by the million (a list of names): the buffers of the reading are kept.
+  // Keys are made by the million (a list of names): the buffers of the reading are kept, for texts
+  // short enough that what they keep is small.
   thread_local ContextReading reading;
   reading.reset(text);
   writeKey(reading, text, o.Names, key);

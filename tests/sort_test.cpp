@@ -74,6 +74,16 @@ TEST(SortKey, DifferentTextsNeverTie) {
   }
 }
 
+TEST(SortKey, LongTextsAsShortOnes) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "中国";
+  const std::string key = SortKey(text);
+  EXPECT_TRUE(key.ends_with(text));
+  EXPECT_LT(key, SortKey(text + "人"));
+  EXPECT_LT(SortKey("中国"), key);
+  EXPECT_EQ(SortKey("中国人"), SortKey(std::string("中国人")));  // after a long text, the kept reading again
+}
+
 TEST(SortKey, SortsAListAsAnIndex) {
   std::vector<std::string> list = {"重要", "张三", "长城", "中国", "涨价", "常州", "成都", "重庆", "Zoe", "2号"};
   std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });

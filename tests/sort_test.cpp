@@ -75,13 +75,14 @@ TEST(SortKey, DifferentTextsNeverTie) {
 }
 
 TEST(SortKey, LongTextsAsShortOnes) {
+  const std::string before = SortKey("中国人");
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "中国";
   const std::string key = SortKey(text);
   EXPECT_TRUE(key.ends_with(text));
   EXPECT_LT(key, SortKey(text + "人"));
   EXPECT_LT(SortKey("中国"), key);
-  EXPECT_EQ(SortKey("中国人"), SortKey(std::string("中国人")));  // after a long text, the kept reading again
+  EXPECT_EQ(SortKey("中国人"), before);  // a short text after a long one
 }
 
 TEST(SortKey, SortsAListAsAnIndex) {

@@ -117,7 +117,7 @@ struct ContextOptions {
   // The caller's own words, before the built-in ones; not copied, so it must outlive the call.
   const UserWords* Words = nullptr;
   // With Heteronym, a character's reading in context is followed only by the readings people use:
-  // those CC-CEDICT gives it, alone or in any word, most used first (分 fēn, fèn; not bàn). A
+  // those CC-CEDICT gives it, alone or in any word, most used first (分 fēn, fèn, fen; not bàn). A
   // character CC-CEDICT lacks keeps its dictionary's first reading.
   bool CommonReadings = false;
 };

@@ -27,8 +27,8 @@ export declare const ready: Promise<void>;
 export type ReadingList = readonly string[];
 
 export interface PinyinOptions {
-  /** One of `Style`; default `Style.TONE`. */
-  style?: StyleCode;
+  /** One of `Style` (or `'zhuyin'`, as `Style.ZHUYIN`); default `Style.TONE`. */
+  style?: StyleCode | 'zhuyin';
   /** All readings of each character instead of the first; default false. */
   heteronym?: boolean;
   /** Each character with the reading of the word it stands in; default false (each on its own). */
@@ -49,8 +49,8 @@ export interface PinyinOptions {
 }
 
 export interface NameOptions {
-  /** One of `Style`; default `Style.TONE`. */
-  style?: StyleCode;
+  /** One of `Style` (or `'zhuyin'`, as `Style.ZHUYIN`); default `Style.TONE`. */
+  style?: StyleCode | 'zhuyin';
   /** All readings of each character instead of the first; default false. */
   heteronym?: boolean;
 }

@@ -224,10 +224,12 @@ function flagOf(value, unset) {
   return value === undefined ? unset : Boolean(value);
 }
 
+// A style code, or 'zhuyin' for Style.ZHUYIN.
 function styleOf(name, style) {
   if (style === undefined) return Style.TONE;
+  if (style === 'zhuyin') return Style.ZHUYIN;
   if (!Number.isInteger(style) || style < 0 || style > Style.ZHUYIN) {
-    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to ${Style.ZHUYIN} (see hanscribe.Style), not ${describe(style)}`);
+    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to ${Style.ZHUYIN} (see hanscribe.Style) or 'zhuyin', not ${describe(style)}`);
   }
   return style;
 }

@@ -50,6 +50,8 @@ test('sortKey and compare read the caller\'s words, and check their options', ()
 test('zhuyin: a style, a form of ruby and convertTones', () => {
   assert.deepEqual(hs.pinyin('中文的', { style: hs.Style.ZHUYIN, context: true }), [['ㄓㄨㄥ'], ['ㄨㄣˊ'], ['˙ㄉㄜ']]);
   assert.deepEqual(hs.pinyin('中', { style: hs.Style.ZHUYIN, heteronym: true }), [['ㄓㄨㄥ', 'ㄓㄨㄥˋ']]);
+  assert.deepEqual(hs.namePinyin('曾', { style: 'zhuyin' }), [['ㄗㄥ']]);
+  assert.throws(() => hs.pinyin('中', { style: 'ZHUYIN' }), { name: 'RangeError', message: /style must be an integer from 0 to 10 \(see hanscribe\.Style\) or 'zhuyin'/ });
   assert.equal(hs.ruby('中', { tones: 'zhuyin' }), '<ruby>中<rp>(</rp><rt>ㄓㄨㄥ</rt><rp>)</rp></ruby>');
   assert.equal(hs.convertTones('zhong1wen2 huār', 'zhuyin'), 'ㄓㄨㄥ ㄨㄣˊ ㄏㄨㄚㄦ');
 });

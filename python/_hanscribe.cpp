@@ -494,12 +494,15 @@ py::str convertTones(py::handle pinyin, int tones) {
   return strOfConversion(utf8, [&] { return hanscribe::ConvertTones(utf8.view(), toneFormOf(tones)); });
 }
 
-py::bytes sortKey(py::handle text, bool names, const hanscribe::UserWords* words) {
+// The words are taken as a handle: a key is made by the million (a list sorted by it), and the
+// binding's conversion of None to a null pointer costs more than the key itself.
+py::bytes sortKey(py::handle text, bool names, py::handle words) {
   Utf8Text utf8(text);
+  const hanscribe::SortOptions o{names, words.is_none() ? nullptr : words.cast<const hanscribe::UserWords*>()};
   std::string key;
   {
     const MaybeReleasedGil gil(utf8.isLong());
-    key = hanscribe::SortKey(utf8.view(), hanscribe::SortOptions{names, words});
+    key = hanscribe::SortKey(utf8.view(), o);
   }
   return py::bytes(key);
 }

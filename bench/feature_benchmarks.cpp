@@ -1,7 +1,9 @@
 // Ruby on the text of BM_Pinyin, for bench/run to hold the two against each other; Romanize with
-// words of the caller's own; Match over the same long text; MatchIndex over 1,000,000 names.
+// words of the caller's own; Match over the same long text; MatchIndex over 1,000,000 names; the
+// sort keys of those names, and sorting them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,6 +123,33 @@ void BM_MatchIndexBuild(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
 }
 BENCHMARK(BM_MatchIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sort keys of 1,000,000 names, read as text (0) or as names (1). Items: names.
+void BM_SortKeys(benchmark::State& state) {
+  const std::vector<std::string> entries = names(1'000'000);
+  const SortOptions o{state.range(0) == 1, nullptr};
+  for (auto _ : state) {
+    for (const std::string& name : entries) benchmark::DoNotOptimize(SortKey(name, o).size());
+  }
+  state.SetLabel(o.Names ? "as names" : "as text");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
+}
+BENCHMARK(BM_SortKeys)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// 1,000,000 names sorted as names: their keys made, then the names ordered by them. Items: names.
+void BM_SortNames(benchmark::State& state) {
+  const std::vector<std::string> entries = names(1'000'000);
+  const SortOptions o{true, nullptr};
+  for (auto _ : state) {
+    std::vector<std::pair<std::string, const std::string*>> keyed;
+    keyed.reserve(entries.size());
+    for (const std::string& name : entries) keyed.emplace_back(SortKey(name, o), &name);
+    std::sort(keyed.begin(), keyed.end());
+    benchmark::DoNotOptimize(keyed.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
+}
+BENCHMARK(BM_SortNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hanscribe::bench

@@ -1,6 +1,8 @@
 // The conversions in context on arbitrary bytes, in every style, both modes and with or without the
-// tone changes: as many lists as Pinyin, valid UTF-8 readings, and words that put together give
-// the text back, one reading and one capital flag for each character.
+// tone changes and the common readings: as many lists as Pinyin, valid UTF-8 readings, and words
+// that put together give the text back, one reading and one capital flag for each character; and
+// sort keys that end with the text and, read as text or as a name, tell it from the text one byte
+// shorter.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -40,13 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t style = provider.PickValueInArray(kStyleCodes);
   const bool heteronym = provider.ConsumeBool();
   const bool sandhi = provider.ConsumeBool();
+  const bool common = provider.ConsumeBool();
   const std::string text = provider.ConsumeRemainingBytesAsString();
 
   const Args a{style, heteronym, "-", [](std::int32_t r, Args) {
                  return r % 3 == 0 ? std::vector<std::string>{"ā", "x"} : std::vector<std::string>{};
                }};
   const Lists pinyin = hanscribe::Pinyin(text, a);
-  checkLists(hanscribe::PinyinInContext(text, a, {sandhi}), pinyin, heteronym);
+  hanscribe::ContextOptions o{sandhi};
+  o.CommonReadings = common;
+  checkLists(hanscribe::PinyinInContext(text, a, o), pinyin, heteronym);
   checkLists(hanscribe::PinyinOfName(text, a), pinyin, heteronym);
 
   // Without a fallback, the characters with readings are those of the dictionary, as in Segment.
@@ -63,5 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(together == text, "the words do not give the text back");
   require(readings == characters, "not one reading per character with readings");
+
+  const hanscribe::SortOptions sort{common, nullptr};
+  const std::string key = hanscribe::SortKey(text, sort);
+  require(key.ends_with(text), "a sort key does not end with its text");
+  if (!text.empty()) require(key != hanscribe::SortKey(text.substr(0, text.size() - 1), sort), "two texts tie");
   return 0;
 }

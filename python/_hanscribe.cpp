@@ -424,7 +424,7 @@ hanscribe::Args argsOf(std::int64_t style, bool heteronym) {
 }
 
 py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool context, bool toneSandhi,
-                py::handle fallback, const hanscribe::UserWords* words) {
+                py::handle fallback, const hanscribe::UserWords* words, bool commonReadings) {
   Utf8Text utf8(text);
   hanscribe::Args a = argsOf(style, heteronym);
   std::optional<FallbackCall> fallbackCall;
@@ -436,7 +436,8 @@ py::list pinyin(py::handle text, std::int64_t style, bool heteronym, bool contex
     std::vector<std::vector<std::string>> lists;
     {
       MaybeReleasedGil gil(utf8.isLong());
-      lists = hanscribe::PinyinInContext(utf8.view(), std::move(a), hanscribe::ContextOptions{toneSandhi, words});
+      lists = hanscribe::PinyinInContext(utf8.view(), std::move(a),
+                                         hanscribe::ContextOptions{toneSandhi, words, commonReadings});
     }
     if (fallbackCall) fallbackCall->raiseIfFailed();
     return listsOf(lists);
@@ -491,6 +492,19 @@ py::str ruby(py::handle text, int tones, bool toneSandhi, const hanscribe::UserW
 py::str convertTones(py::handle pinyin, int tones) {
   Utf8Text utf8(pinyin);
   return strOfConversion(utf8, [&] { return hanscribe::ConvertTones(utf8.view(), toneFormOf(tones)); });
+}
+
+// The words are taken as a handle: a key is made by the million (a list sorted by it), and the
+// binding's conversion of None to a null pointer costs more than the key itself.
+py::bytes sortKey(py::handle text, bool names, py::handle words) {
+  Utf8Text utf8(text);
+  const hanscribe::SortOptions o{names, words.is_none() ? nullptr : words.cast<const hanscribe::UserWords*>()};
+  std::string key;
+  {
+    const MaybeReleasedGil gil(utf8.isLong());
+    key = hanscribe::SortKey(utf8.view(), o);
+  }
+  return py::bytes(key);
 }
 
 py::list positionsOf(const std::vector<std::size_t>& positions) {
@@ -609,12 +623,13 @@ PYBIND11_MODULE(_hanscribe, m) {
       .def("find", &findInIndex, py::arg("query"), py::arg("initials"), py::arg("continuous"))
       .def("__len__", &hanscribe::MatchIndex::size);
   m.def("pinyin", &pinyin, py::arg("text"), py::arg("style"), py::arg("heteronym"), py::arg("context"),
-        py::arg("tone_sandhi"), py::arg("fallback"), py::arg("words"));
+        py::arg("tone_sandhi"), py::arg("fallback"), py::arg("words"), py::arg("common_readings"));
   m.def("name_pinyin", &namePinyin, py::arg("name"), py::arg("style"), py::arg("heteronym"));
   m.def("romanize", &romanize, py::arg("text"), py::arg("tones"), py::arg("capitalize"), py::arg("tone_sandhi"),
         py::arg("words"));
   m.def("ruby", &ruby, py::arg("text"), py::arg("tones"), py::arg("tone_sandhi"), py::arg("words"));
   m.def("convert_tones", &convertTones, py::arg("pinyin"), py::arg("tones"));
+  m.def("sort_key", &sortKey, py::arg("text"), py::arg("names"), py::arg("words"));
   m.def("match", &match, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("match_all", &matchAll, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));

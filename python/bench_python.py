@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Measures the Python package against the C++ library and prints the rows of the README's table.
+"""Measures the Python package against the C++ library and prints the rows of the README's table,
+and the rows of sorting names by sort_key.
 
     python3 python/bench_python.py           10 MB of text, the best of 7 runs; exits 1 if a goal is missed
     python3 python/bench_python.py --quick   1 MB and 1 run, to prove the script works; never fails on a goal
@@ -31,6 +32,10 @@ import hanscribe  # noqa: E402
 
 ROOT = HERE.parent
 THREADS = 4
+NAMES = 1_000_000
+# The names of bench/feature_benchmarks.cpp's names(), made the same way.
+SURNAMES = "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤"
+GIVEN = "伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超霞平刚桂兰玉萍红玲华飞鹏建国峰辉宇浩然子涵梓轩欣怡佳琪雨晨思源博文嘉豪俊杰晓东海燕春梅志强永福德胜天宝金龙凤云"
 
 
 def run_checked(argv, **kwargs):
@@ -53,9 +58,26 @@ def build(build_dir):
                  "hanscribe_python_timing"], stdout=subprocess.DEVNULL)
 
 
-def cpp_seconds(timing, text_path, runs):
-    """The best times of the library's Pinyin and Romanize, by the timing program."""
-    output = run_checked([timing, text_path, runs], stdout=subprocess.PIPE, text=True).stdout
+def names(count):
+    """Names of two to four characters, the same on every run."""
+    state, out = 0x9E3779B97F4A7C15, []
+
+    def pick(choices):
+        nonlocal state
+        state = (state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+        return choices[(state >> 33) % len(choices)]
+
+    for _ in range(count):
+        name = pick(SURNAMES)
+        for _ in range(1 + (pick(range(3)))):
+            name += pick(GIVEN)
+        out.append(name)
+    return out
+
+
+def cpp_seconds(timing, text_path, runs, names_path):
+    """The best times of the library's Pinyin, Romanize and sort keys, by the timing program."""
+    output = run_checked([timing, text_path, runs, names_path], stdout=subprocess.PIPE, text=True).stdout
     return {name: float(seconds) for name, seconds in (line.split() for line in output.splitlines())}
 
 
@@ -128,15 +150,22 @@ def main():
     text = text_path.read_text(encoding="utf-8")
     megabytes = text_path.stat().st_size / 1e6
 
+    name_list = names(NAMES // 10 if options.quick else NAMES)
+    names_path = build_dir / "names-python.txt"
+    names_path.write_text("".join(name + "\n" for name in name_list), encoding="utf-8")
+    keys = lambda _: [hanscribe.sort_key(name, names=True) for name in name_list]
+
     # The two sides in turn, so that a change in the machine's load meets both.
     timing = build_dir / "python" / "hanscribe_python_timing"
-    cpp = {"romanize": float("inf"), "pinyin": float("inf")}
+    cpp = {"romanize": float("inf"), "pinyin": float("inf"), "sort_key": float("inf")}
     python = dict(cpp)
     for _ in range(runs):
-        for name, seconds in cpp_seconds(timing, text_path, 1).items():
+        for name, seconds in cpp_seconds(timing, text_path, 1, names_path).items():
             cpp[name] = min(cpp[name], seconds)
         python["romanize"] = min(python["romanize"], best_seconds(hanscribe.romanize, text, 1))
         python["pinyin"] = min(python["pinyin"], best_seconds(hanscribe.pinyin, text, 1))
+        python["sort_key"] = min(python["sort_key"], best_seconds(keys, "", 1))
+    sort_seconds = best_seconds(lambda _: sorted(name_list, key=lambda name: hanscribe.sort_key(name, names=True)), "", runs)
     goals = {"romanize": 0.8, "pinyin": 0.3}
     rows, missed = [], 0
     for name in ("romanize", "pinyin"):
@@ -146,6 +175,13 @@ def main():
         rows.append((f"`{name}`, {megabytes:.0f} MB text, vs C++ `{name.capitalize()}`",
                      f"{megabytes / python[name]:.1f} vs {megabytes / cpp[name]:.1f} MB/s", f"{ratio:.2f}",
                      f">= {goals[name]}", "met" if met else "missed"))
+
+    count = len(name_list)
+    rows.append((f"`sort_key`, {count:,} names, vs C++ `SortKey`",
+                 f"{count / python['sort_key'] / 1e6:.2f} vs {count / cpp['sort_key'] / 1e6:.2f} M names/s",
+                 f"{cpp['sort_key'] / python['sort_key']:.2f}", "-", "-"))
+    rows.append((f"`sorted(names, key=sort_key)`, {count:,} names", f"{sort_seconds:.2f} s",
+                 f"{count / sort_seconds / 1e6:.2f} M names/s", "-", "-"))
 
     parts = split_lines(text, THREADS * 4)
     for name, convert, goal in (("romanize", hanscribe.romanize, 2.0), ("pinyin", hanscribe.pinyin, None)):

@@ -1,6 +1,8 @@
 // The C++ side of python/bench_python.py: the best CPU time of the library's Pinyin and Romanize on
-// a text file, the yardstick for the same calls through Python.
-//   hanscribe_python_timing FILE RUNS   prints "pinyin SECONDS" and "romanize SECONDS"
+// a text file, the yardstick for the same calls through Python, and of the sort keys of the names of
+// a file of names, one a line, read as names.
+//   hanscribe_python_timing FILE RUNS [NAMES]   prints "pinyin SECONDS" and "romanize SECONDS", and
+//                                               "sort_key SECONDS"
 #include <time.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <hanscribe/hanscribe.h>
 
@@ -35,11 +38,26 @@ double bestSeconds(int runs, Convert convert) {
   return best;
 }
 
+// The sort keys of the names, as one result for bestSeconds.
+std::vector<std::string> sortKeys(const std::vector<std::string>& names) {
+  std::vector<std::string> keys;
+  keys.reserve(names.size());
+  for (const std::string& name : names) keys.push_back(hanscribe::SortKey(name, hanscribe::SortOptions{true, nullptr}));
+  return keys;
+}
+
+std::vector<std::string> linesOf(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: hanscribe_python_timing FILE RUNS\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: hanscribe_python_timing FILE RUNS [NAMES]\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -56,5 +74,9 @@ int main(int argc, char** argv) {
   const double pinyin = bestSeconds(runs, [&] { return hanscribe::Pinyin(text, a); });
   const double romanize = bestSeconds(runs, [&] { return hanscribe::Romanize(text); });
   std::cout << "pinyin " << pinyin << "\nromanize " << romanize << '\n';
+  if (argc == 4) {
+    const std::vector<std::string> names = linesOf(argv[3]);
+    std::cout << "sort_key " << bestSeconds(runs, [&] { return sortKeys(names); }) << '\n';
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "common_readings.h"
 #include "context_names.h"
 #include "context_segment.h"
 #include "conversion.h"
@@ -26,16 +27,58 @@ std::string_view renderedContextReading(int style, std::uint32_t reading) {
   return fillRenderedReading(slot, style, phrase::readingText(reading));
 }
 
+// The other readings of a character after its reading in context: all of its dictionary's, in their
+// order, or its common readings, most used first.
+class OtherReadings {
+ public:
+  OtherReadings(const Args& a, int style, bool common) : args_(a), style_(style), common_(common) {}
+
+  // Appends the readings of u other than its reading in context (`first`, tone-marked) to views.
+  template <std::size_t N>
+  void append(const Unit& u, std::string_view first, std::array<std::string_view, N>& views, std::size_t& count) {
+    const auto entry = static_cast<std::uint32_t>(u.entry);
+    const std::span<const std::uint16_t> common = common_ ? common::readingsOf(u.codePoint) : std::span<const std::uint16_t>();
+    if (common_ && common.empty()) {
+      const std::uint16_t only = dict::readingOfEntry[dict::entryReadingBegin[entry]];
+      if (dict::readingText(only) != first) views[count++] = renderedReading(style_, only);
+      return;
+    }
+    if (common_) {
+      std::size_t extras = 0;
+      for (const std::uint16_t value : common) {
+        if (!common::isExtra(value)) {
+          if (dict::readingText(value) != first) views[count++] = renderedReading(style_, value);
+        } else if (common::extraText(value) != first) {
+          extraRendered_[extras] = toFixed(common::extraText(value), args_);
+          views[count++] = extraRendered_[extras++];
+        }
+      }
+      return;
+    }
+    for (std::uint32_t i = dict::entryReadingBegin[entry]; i < dict::entryReadingBegin[entry + 1]; ++i) {
+      if (dict::readingOfEntry[i] != u.reading) views[count++] = renderedReading(style_, dict::readingOfEntry[i]);
+    }
+  }
+
+ private:
+  const Args& args_;
+  int style_;
+  bool common_;
+  // The common readings the dictionary lacks, rendered for the visit.
+  std::array<std::string, dict::kMaxReadingsPerEntry> extraRendered_;
+};
+
 // Visits each code point with readings, as Pinyin gives them: a character its reading in context
-// (then, with Heteronym, its other readings in dictionary order), any other code point what the
+// (then, with Heteronym, its other readings: OtherReadings), any other code point what the
 // conversion's fallback gives.
 template <class Visit>
-void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
+void visitReadings(ContextReading& reading, const Args& a, Visit& visit, bool commonReadings = false) {
   const std::vector<Unit>& units = reading.units();
   Conversion conversion(a);
   const int style = conversion.renderedStyle();
   std::array<std::string_view, dict::kMaxReadingsPerEntry + 1> views;
   std::string userReading;
+  OtherReadings others(a, style, commonReadings);
   for (const Unit& u : units) {
     if (u.entry < 0) {
       conversion.visitCodePoint(u.codePoint, visit);
@@ -48,22 +91,18 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
     } else {
       views[count++] = renderedContextReading(style, u.reading);
     }
-    if (a.Heteronym) {
-      const auto entry = static_cast<std::uint32_t>(u.entry);
-      for (std::uint32_t i = dict::entryReadingBegin[entry]; i < dict::entryReadingBegin[entry + 1]; ++i) {
-        if (dict::readingOfEntry[i] != u.reading) views[count++] = renderedReading(style, dict::readingOfEntry[i]);
-      }
-    }
+    if (a.Heteronym) others.append(u, reading.readingText(u.reading), views, count);
     visit(u.codePoint, std::span<const std::string_view>(views.data(), count));
   }
 }
 
 // Appends the lists of each code point with readings, as Pinyin gives them.
-void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std::vector<std::string>>& lists) {
+void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std::vector<std::string>>& lists,
+                        bool commonReadings = false) {
   auto collect = [&lists](std::int32_t, std::span<const std::string_view> readings) {
     lists.emplace_back(readings.begin(), readings.end());
   };
-  visitReadings(reading, a, collect);
+  visitReadings(reading, a, collect, commonReadings);
 }
 
 // Nothing read in context reaches across a line break, so a long text is read a block of lines at a
@@ -102,13 +141,13 @@ std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a
   std::vector<std::vector<std::string>> lists;
   lists.reserve(utf8::leadByteCount(s));
   ContextReading reading({}, o.Words);
-  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists); });
+  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists, o.CommonReadings); });
   return lists;
 }
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit, ContextOptions o) {
   ContextReading reading({}, o.Words);
-  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit); });
+  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,

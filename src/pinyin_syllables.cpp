@@ -27,18 +27,6 @@ std::string_view writtenLetter(char letter) {
   return {};
 }
 
-Syllable syllableOf(std::string_view reading) {
-  Syllable s{};
-  for (std::size_t i = 0; i < reading.size();) {
-    const utf8::Decoded d = utf8::decode(reading, i);
-    i += d.width;
-    const Letter letter = letterOf(d.codePoint);
-    if (letter.tone != 0) s.tone = letter.tone;
-    if (letter.letter != 0 && s.length < kMaxLetters) s.letters[s.length++] = letter.letter;
-  }
-  return s;
-}
-
 // The syllable and tone of each reading, the readings by syllable and tone, and the syllables.
 struct Tables {
   std::vector<Syllable> readings;
@@ -84,6 +72,18 @@ std::size_t markedLetterAt(std::string_view letters) {
 }
 
 }  // namespace
+
+Syllable syllableOf(std::string_view reading) {
+  Syllable s{};
+  for (std::size_t i = 0; i < reading.size();) {
+    const utf8::Decoded d = utf8::decode(reading, i);
+    i += d.width;
+    const Letter letter = letterOf(d.codePoint);
+    if (letter.tone != 0) s.tone = letter.tone;
+    if (letter.letter != 0 && s.length < kMaxLetters) s.letters[s.length++] = letter.letter;
+  }
+  return s;
+}
 
 const Syllable& readingSyllable(std::uint32_t reading) { return tables().readings[reading]; }
 

@@ -24,6 +24,10 @@ struct Syllable {
 // The letters and tone of a reading (numbered as in phrase_dict_tables.h).
 const Syllable& readingSyllable(std::uint32_t reading);
 
+// The letters and tone of a tone-marked reading; letters past kMaxLetters and what is no letter are
+// left out.
+Syllable syllableOf(std::string_view reading);
+
 // Whether letters (without a tone) are a syllable of Mandarin.
 bool isSyllable(std::string_view letters);
 

@@ -16,8 +16,9 @@ RenderedReading renderedReadings[kRenderedStyles][dict::kReadingCapacity];
 // Only the pages of the code points a run meets are ever touched.
 LinePiece linePieces[kRenderedStyles][dict::kCodePointLimit];
 
-// A rendering never grows a reading (a mark becomes a letter and a digit, at most as many bytes;
-// the other steps cut or substitute letters), so every rendered reading fits its slot.
+// Every rendered reading fits its slot: a rendering in letters never grows a reading (a mark becomes
+// a letter and a digit, at most as many bytes; the other steps cut or substitute letters), and a
+// syllable in zhuyin takes at most three symbols and a tone mark, 11 bytes.
 std::string_view fillRenderedReading(RenderedReading& slot, int style, std::string_view toneMarked) {
   if (claimState(slot.state, RenderedReading::kEmpty, RenderedReading::kFilling)) {
     const std::string rendered = toFixed(toneMarked, Args{style, false, {}, {}});

@@ -12,8 +12,8 @@
 
 namespace hanscribe {
 
-// Every style code renders like one of these ten; codes outside 0 to 9 like Tone.
-inline constexpr int kRenderedStyles = 10;
+// Every style code renders like one of these eleven; codes outside 0 to 10 like Tone.
+inline constexpr int kRenderedStyles = 11;
 int renderedStyleOf(std::int64_t style);
 
 // The state byte of a slot, read and written atomically. Slots are plain bytes, not std::atomic, so

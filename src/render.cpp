@@ -3,6 +3,7 @@
 
 #include "phonetic_symbol.h"
 #include "utf8.h"
+#include "zhuyin.h"
 
 namespace hanscribe {
 
@@ -122,6 +123,7 @@ std::string final(std::string_view p) {
 std::string toFixed(std::string_view p, const Args& a) {
   const std::int64_t style = a.Style;
   if (style == Initials) return std::string(initial(p));
+  if (style == Zhuyin) return zhuyin::ofReading(p);
   std::string py = replaceToneMarks(p, style);
   if (style == Tone3 || style == FinalsTone3) py = reTone3.moveToneToEnd(py);
   switch (style) {

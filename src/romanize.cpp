@@ -155,7 +155,8 @@ bool isIdiomOfTwoPairs(std::string_view, const UnitReadings& readings) {
 
 class Writer {
  public:
-  Writer(const RomanizeOptions& o, std::string& out) : o_(o), out_(out) {}
+  // Pinyin orthography has no zhuyin form: Zhuyin writes tone marks.
+  Writer(const RomanizeOptions& o, std::string& out) : o_(withPinyinTones(o)), out_(out) {}
 
   // A word: its text, its readings and capitals indexable as string views and bools.
   template <class Readings, class Capitals>
@@ -198,7 +199,12 @@ class Writer {
   bool endsWithToneDigit() const { return !out_.empty() && out_.back() >= '1' && out_.back() <= '4'; }
   void setLast(Last last, bool spaceAfter);
 
-  const RomanizeOptions& o_;
+  static RomanizeOptions withPinyinTones(RomanizeOptions o) {
+    if (o.Tones == ToneForm::Zhuyin) o.Tones = ToneForm::Marks;
+    return o;
+  }
+
+  const RomanizeOptions o_;
   std::string& out_;
 
   // What was written last, and whether a space may follow it.

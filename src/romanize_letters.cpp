@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "utf8.h"
+#include "zhuyin.h"
 
 namespace hanscribe {
 namespace {
@@ -80,6 +81,10 @@ const auto* findByCodePoint(const Table& table, std::int32_t cp, auto key) {
 void appendSyllable(std::string& out, std::string_view reading, ToneForm tones) {
   if (tones == ToneForm::Marks) {
     out += reading;
+    return;
+  }
+  if (tones == ToneForm::Zhuyin) {
+    out += zhuyin::ofReading(reading);
     return;
   }
   char tone = 0;

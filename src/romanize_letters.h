@@ -14,7 +14,8 @@
 namespace hanscribe {
 
 // Appends a tone-marked reading in the given tone form: as it is, with its plain letters and the
-// tone digit at the end (none for the neutral tone), or with its plain letters only. ü stays ü.
+// tone digit at the end (none for the neutral tone), with its plain letters only, or in zhuyin. ü
+// stays ü.
 void appendSyllable(std::string& out, std::string_view reading, ToneForm tones);
 
 // Replaces the letter that starts at out[at] by its capital, which has the same length in UTF-8.

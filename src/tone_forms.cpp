@@ -7,6 +7,7 @@
 #include "pinyin_syllables.h"
 #include "romanize_letters.h"
 #include "utf8.h"
+#include "zhuyin.h"
 
 namespace hanscribe {
 namespace {
@@ -148,6 +149,12 @@ class ToneWriter {
     if (r.digit) tone = tokens[p + r.letters + (r.rBeforeDigit ? 1 : 0)].tone % 5;
     if (r.erhua) capitals[r.letters] = tokens[p + r.letters + (r.rBeforeDigit ? 0 : r.digit)].capital;
     const std::string_view syllable(letters.data(), r.letters);
+    if (to_ == ToneForm::Zhuyin) {
+      // Zhuyin writes no first tone, so its syllables stand apart.
+      if (toneBefore >= 0) out_ += ' ';
+      if (!zhuyin::appendSyllable(out_, syllable, tone, r.erhua)) pinyin::appendMarked(out_, syllable, tone);
+      return tone;
+    }
     // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
     if (beginsWithAOE(letters[0]) && toneBefore >= 0 && !(to_ == ToneForm::Digits && toneBefore != 0)) out_ += '\'';
     const std::size_t at = out_.size();

@@ -138,7 +138,8 @@ TEST(CliParse, StyleValues) {
       {"a4o", FinalsTone2}, {"ao4", FinalsTone3},
   };
   for (const auto& [name, code] : names) EXPECT_EQ(StyleCode(name), code) << name;
-  for (std::string_view name : {"", "ZHAO", "Zhao", "zhao ", "zha", "Normal", "0", "tone", "zh4ao\n"}) {
+  // The library's eleventh style, zhuyin, has no name in the tool.
+  for (std::string_view name : {"", "ZHAO", "Zhao", "zhao ", "zha", "Normal", "0", "tone", "zh4ao\n", "zhuyin", "10"}) {
     EXPECT_EQ(StyleCode(name), std::nullopt) << name;
   }
 }

@@ -28,7 +28,7 @@ TEST(Concurrency, ThreadsConvertingTheWholeDictionaryAgree) {
   std::string text;
   for (const auto& entry : PinyinDict) utf8::append(text, static_cast<std::int32_t>(entry.key));
   constexpr int kThreads = 8;
-  for (std::int64_t style = Normal; style <= FinalsTone3; ++style) {
+  for (std::int64_t style = Normal; style <= Zhuyin; ++style) {
     const Args a{style, true, "-", {}};
     std::vector<std::vector<std::string>> expected;
     for (const auto& entry : PinyinDict) expected.push_back(applyStyle(split(entry.value), a));
@@ -66,6 +66,26 @@ TEST(Concurrency, ThreadsReadingALongTextInContextAgree) {
     at = end;
   }
   for (int t = 0; t < kThreads; ++t) ASSERT_EQ(results[t], alone) << "thread " << t;
+}
+
+// Each thread keeps a reading of its own for the sort keys of short texts.
+TEST(Concurrency, ThreadsMakingSortKeysAgree) {
+  const std::vector<std::string> texts = {"长城", "张三", "曾国藩", "银行", "Li 2号", std::string(6000, 'a') + "长"};
+  std::vector<std::string> expected;
+  for (const std::string& text : texts) expected.push_back(SortKey(text, {true, nullptr}));
+  constexpr int kThreads = 8;
+  std::vector<std::vector<std::string>> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        results[t].clear();
+        for (const std::string& text : texts) results[t].push_back(SortKey(text, {true, nullptr}));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) ASSERT_EQ(results[t], expected) << "thread " << t;
 }
 
 }  // namespace

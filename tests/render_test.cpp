@@ -57,9 +57,9 @@ TEST(ToFixed, RendersStoredReadingsInEveryStyle) {
   }
 }
 
-TEST(ToFixed, CodesOutsideTheTenRenderLikeTone) {
+TEST(ToFixed, CodesOutsideTheStylesRenderLikeTone) {
   for (const RenderCase& c : kCases) {
-    for (std::int64_t code : {std::int64_t{10}, std::int64_t{-1}, std::int64_t{1} << 40}) {
+    for (std::int64_t code : {std::int64_t{11}, std::int64_t{-1}, std::int64_t{1} << 40}) {
       EXPECT_EQ(toFixed(c.stored, Args{code, false, {}, {}}), c.rendered[1]) << c.stored << " " << code;
     }
   }

@@ -24,6 +24,8 @@ TEST(Ruby, AnnotatesEachCharacter) {
        "<ruby>银<rp>(</rp><rt>yín</rt><rp>)</rp></ruby><ruby>行<rp>(</rp><rt>háng</rt><rp>)</rp></ruby>"},
       {"digits", "中", {ToneForm::Digits}, "<ruby>中<rp>(</rp><rt>zhong1</rt><rp>)</rp></ruby>"},
       {"no tones", "中", {ToneForm::None}, "<ruby>中<rp>(</rp><rt>zhong</rt><rp>)</rp></ruby>"},
+      {"zhuyin", "中的", {ToneForm::Zhuyin},
+       "<ruby>中<rp>(</rp><rt>ㄓㄨㄥ</rt><rp>)</rp></ruby><ruby>的<rp>(</rp><rt>˙ㄉㄜ</rt><rp>)</rp></ruby>"},
       {"tone sandhi", "不是", {ToneForm::Marks, true},
        "<ruby>不<rp>(</rp><rt>bú</rt><rp>)</rp></ruby><ruby>是<rp>(</rp><rt>shì</rt><rp>)</rp></ruby>"},
       {"other text escaped", "<a href=\"x\">'&'</a>", {}, "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;"},

@@ -15,6 +15,7 @@
 
 #include <hanscribe/pinyin_dict.h>
 #include <hanscribe/search.h>
+#include <hanscribe/sort.h>
 #include <hanscribe/user_words.h>
 #include <hanscribe/version.h>
 
@@ -33,7 +34,7 @@ struct Args {
   FallbackFunc Fallback;  // empty: use the package default at the time of each call
 };
 
-// Style codes. Codes outside 0 to 9 render like Tone.
+// Style codes. Codes outside 0 to 10 render like Tone.
 inline constexpr std::int64_t Normal = 0;       // zhao
 inline constexpr std::int64_t Tone = 1;         // zhào
 inline constexpr std::int64_t Tone2 = 2;        // zha4o
@@ -44,6 +45,9 @@ inline constexpr std::int64_t FinalsTone = 6;   // ào
 inline constexpr std::int64_t FinalsTone2 = 7;  // a4o
 inline constexpr std::int64_t Tone3 = 8;        // zhao4
 inline constexpr std::int64_t FinalsTone3 = 9;  // ao4
+// Zhuyin (bopomofo): the symbols, then ˊ ˇ ˋ for the second to fourth tones, nothing for the first;
+// ˙ before a neutral-tone syllable. ㄓㄠˋ, ˙ㄉㄜ.
+inline constexpr std::int64_t Zhuyin = 10;
 
 inline constexpr std::int64_t NORMAL = Normal;
 inline constexpr std::int64_t TONE = Tone;
@@ -112,6 +116,10 @@ struct ContextOptions {
   bool ToneSandhi = false;  // 一 and 不 with the tone they are spoken with
   // The caller's own words, before the built-in ones; not copied, so it must outlive the call.
   const UserWords* Words = nullptr;
+  // With Heteronym, a character's reading in context is followed only by the readings people use:
+  // those CC-CEDICT gives it, alone or in any word, most used first (分 fēn, fèn, fen; not bàn). A
+  // character CC-CEDICT lacks keeps its dictionary's first reading.
+  bool CommonReadings = false;
 };
 
 // Like Pinyin (one list per code point that has readings, in text order, in a.Style), but each
@@ -145,7 +153,9 @@ std::vector<Word> Segment(std::string_view text, ContextOptions o = {});
 
 // ---- Text in pinyin orthography ----
 
-enum class ToneForm { Marks, Digits, None };
+// Zhuyin writes syllables in bopomofo (ㄓㄨㄥ ㄨㄣˊ), as the style Zhuyin does. Romanize writes pinyin
+// orthography, which has no zhuyin form: it takes Zhuyin as Marks.
+enum class ToneForm { Marks, Digits, None, Zhuyin };
 struct RomanizeOptions {
   ToneForm Tones = ToneForm::Marks;
   bool Capitalize = true;   // sentence starts and proper nouns
@@ -165,7 +175,8 @@ std::string Romanize(std::string_view text, RomanizeOptions o = {});
 // writes an apostrophe before it (so fāngàn is fān gàn, and xīān is no pinyin); else the longest
 // syllable is read first (xian is xian, not xi an). Written out, such a syllable takes its
 // apostrophe (xi1an1 → xī'ān, xi'an), except in Digits after a digit. Capitals are kept; ü is
-// written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1).
+// written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1). In Zhuyin the
+// syllables of a run are written apart, each in zhuyin (zhōngwén → ㄓㄨㄥ ㄨㄣˊ, huār → ㄏㄨㄚㄦ).
 std::string ConvertTones(std::string_view pinyin, ToneForm to);
 
 // ---- Ruby annotation ----

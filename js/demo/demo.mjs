@@ -2,7 +2,7 @@
 import * as hs from '../lib/hanscribe.mjs';
 
 const $ = (id) => document.getElementById(id);
-const fields = ['text', 'sandhi', 'words', 'query', 'initials', 'continuous'].map($);
+const fields = ['text', 'sandhi', 'zhuyin', 'words', 'query', 'initials', 'continuous', 'sort-lines', 'sort-names'].map($);
 
 let words = null;  // the UserWords of the words box, or null while it is empty or wrong
 let wordsSource = null;
@@ -34,9 +34,9 @@ function updateWords() {
   }
 }
 
-function showRuby(text, toneSandhi) {
+function showRuby(text, toneSandhi, zhuyin) {
   // The library's HTML escapes everything but its own elements.
-  $('ruby').innerHTML = hs.ruby(text, { toneSandhi, words });
+  $('ruby').innerHTML = hs.ruby(text, { toneSandhi, words, tones: zhuyin ? 'zhuyin' : 'marks' });
 }
 
 function showOrthography(text, toneSandhi) {
@@ -44,8 +44,9 @@ function showOrthography(text, toneSandhi) {
 }
 
 // Each character with its reading in context; a polyphone with all its readings as its title.
-function showCharacters(text, toneSandhi) {
-  const inContext = hs.pinyin(text, { context: true, toneSandhi, words });
+function showCharacters(text, toneSandhi, zhuyin) {
+  const style = zhuyin ? hs.Style.ZHUYIN : hs.Style.TONE;
+  const inContext = hs.pinyin(text, { context: true, toneSandhi, words, style });
   const cells = [];
   let next = 0;
   for (const character of text) {
@@ -53,7 +54,7 @@ function showCharacters(text, toneSandhi) {
       cells.push(document.createElement('br'));
       continue;
     }
-    const [all] = hs.pinyin(character, { heteronym: true });
+    const [all] = hs.pinyin(character, { heteronym: true, style });
     if (all === undefined) {
       cells.push(document.createTextNode(character));
       continue;
@@ -112,14 +113,41 @@ function showSearch(text) {
     : matches === 0 ? 'No match.' : `${matches} ${matches === 1 ? 'match' : 'matches'}`;
 }
 
+const collator = new Intl.Collator('zh-u-co-pinyin');
+
+function listItems(lines, moved) {
+  return lines.map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    if (moved.has(line)) item.className = 'moved';
+    return item;
+  });
+}
+
+// The lines in pinyin order read in context, beside the browser's collator's order; a line that
+// stands at another place in the other list is marked in both.
+function showSorted() {
+  const lines = $('sort-lines').value.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+  const names = $('sort-names').checked;
+  const keys = hs.sortKeys(lines, { names, words });
+  const order = lines.map((_, i) => i).sort((a, b) => (keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0));
+  const sorted = order.map((i) => lines[i]);
+  const collated = [...lines].sort(collator.compare);
+  const moved = new Set(sorted.filter((line, i) => collated[i] !== line));
+  $('sorted').replaceChildren(...listItems(sorted, moved));
+  $('collated').replaceChildren(...listItems(collated, moved));
+}
+
 function render() {
   updateWords();
   const text = $('text').value;
   const toneSandhi = $('sandhi').checked;
-  showRuby(text, toneSandhi);
+  const zhuyin = $('zhuyin').checked;
+  showRuby(text, toneSandhi, zhuyin);
   showSearch(text);
   showOrthography(text, toneSandhi);
-  showCharacters(text, toneSandhi);
+  showCharacters(text, toneSandhi, zhuyin);
+  showSorted();
 }
 
 try {

@@ -12,9 +12,10 @@ export declare const Style: Readonly<{
   /** a4o */ FINALS_TONE2: 7;
   /** zhao4 */ TONE3: 8;
   /** ao4 */ FINALS_TONE3: 9;
+  /** ㄓㄠˋ (zhuyin: ˙ before a neutral tone, no mark for the first) */ ZHUYIN: 10;
 }>;
 
-export type StyleCode = 0 | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9;
+export type StyleCode = 0 | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 10;
 
 /** Resolves once the WebAssembly module is compiled; the conversions throw an Error until then. */
 export declare const ready: Promise<void>;
@@ -26,8 +27,8 @@ export declare const ready: Promise<void>;
 export type ReadingList = readonly string[];
 
 export interface PinyinOptions {
-  /** One of `Style`; default `Style.TONE`. */
-  style?: StyleCode;
+  /** One of `Style` (or `'zhuyin'`, as `Style.ZHUYIN`); default `Style.TONE`. */
+  style?: StyleCode | 'zhuyin';
   /** All readings of each character instead of the first; default false. */
   heteronym?: boolean;
   /** Each character with the reading of the word it stands in; default false (each on its own). */
@@ -39,11 +40,17 @@ export interface PinyinOptions {
   toneSandhi?: boolean;
   /** Your own words, read before the built-in ones (in context only). */
   words?: UserWords | null;
+  /**
+   * With `heteronym`, after the reading in context only the readings CC-CEDICT gives the character,
+   * alone or in any word, most used first (分: fēn, fèn, fen; not bàn); default false. Needs
+   * `context: true` (without it, a TypeError).
+   */
+  commonReadings?: boolean;
 }
 
 export interface NameOptions {
-  /** One of `Style`; default `Style.TONE`. */
-  style?: StyleCode;
+  /** One of `Style` (or `'zhuyin'`, as `Style.ZHUYIN`); default `Style.TONE`. */
+  style?: StyleCode | 'zhuyin';
   /** All readings of each character instead of the first; default false. */
   heteronym?: boolean;
 }
@@ -59,7 +66,15 @@ export interface RomanizeOptions {
   words?: UserWords | null;
 }
 
-export type ToneForm = 'marks' | 'digits' | 'none';
+/** `zhuyin` writes bopomofo (ㄓㄨㄥ); `romanize` writes tone marks for it, pinyin orthography having no zhuyin form. */
+export type ToneForm = 'marks' | 'digits' | 'none' | 'zhuyin';
+
+export interface SortOptions {
+  /** Read each text as a personal name, its surname with its surname readings (曾 zēng); default false. */
+  names?: boolean;
+  /** Your own words, read before the built-in ones. */
+  words?: UserWords | null;
+}
 
 export interface RubyOptions {
   /** Tone marks (default), tone digits, or no tones. */
@@ -125,13 +140,13 @@ export declare class MatchIndex {
  * One reading list for each character of `text` that has readings, in text order; characters
  * without readings (letters, digits, punctuation) give nothing.
  * @throws TypeError if `text` is not a string, or for `toneSandhi` without `context`; RangeError for
- * a style outside 0 to 9, or for a text of more than 33,554,432 UTF-16 units (`text.length`).
+ * a style outside 0 to 10, or for a text of more than 33,554,432 UTF-16 units (`text.length`).
  */
 export declare function pinyin(text: string, options?: PinyinOptions): ReadingList[];
 
 /**
  * A personal name: the surname (single or compound) with its surname readings, the rest in context.
- * @throws TypeError if `name` is not a string; RangeError for a style outside 0 to 9, or for a name
+ * @throws TypeError if `name` is not a string; RangeError for a style outside 0 to 10, or for a name
  * of more than 33,554,432 UTF-16 units.
  */
 export declare function namePinyin(name: string, options?: NameOptions): ReadingList[];
@@ -156,6 +171,31 @@ export declare function ruby(text: string, options?: RubyOptions): string;
  * @throws RangeError for unknown `tones`.
  */
 export declare function convertTones(pinyin: string, tones: ToneForm): string;
+
+/**
+ * A key that compares with `<` as the texts sort in a pinyin index: the letters syllable by syllable,
+ * each character read in context (长城 chángchéng before 常州), Latin letters among them whatever
+ * their case, digits before, other characters after; then the tones, first to neutral; then the
+ * text itself, so that different texts never tie. It is ASCII (the library's key, seven bits to a
+ * unit), for comparing and storing, not for reading.
+ * @throws TypeError if `text` is not a string or `words` no UserWords; RangeError for a text of more
+ * than 33,554,432 UTF-16 units.
+ */
+export declare function sortKey(text: string, options?: SortOptions): string;
+
+/**
+ * The sort keys of an array of texts, in its order, as `sortKey` gives them, in a few calls into the
+ * module rather than one a text: a long list's keys are made fastest this way.
+ * @throws TypeError if `texts` is not an array of strings.
+ */
+export declare function sortKeys(texts: readonly string[], options?: SortOptions): string[];
+
+/**
+ * -1, 0 or 1 as `a` sorts before, with or after `b` by their sort keys, for `Array.prototype.sort`
+ * (`names.sort((a, b) => compare(a, b))`). It keeps the keys of the last 65,536 texts it met (not
+ * with `words`); a longer list sorts faster by keys made once (`sortKey`).
+ */
+export declare function compare(a: string, b: string, options?: SortOptions): -1 | 0 | 1;
 
 /**
  * The indexes into `text` (UTF-16 units, as `text[i]` and `slice` count) of the characters that a

@@ -17,10 +17,11 @@ export const Style = Object.freeze({
   FINALS_TONE2: 7,
   TONE3: 8,
   FINALS_TONE3: 9,
+  ZHUYIN: 10,
 });
 
 // In the order of hanscribe::ToneForm.
-const toneForms = ['marks', 'digits', 'none'];
+const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
 
 // The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
 // conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
@@ -223,10 +224,12 @@ function flagOf(value, unset) {
   return value === undefined ? unset : Boolean(value);
 }
 
+// A style code, or 'zhuyin' for Style.ZHUYIN.
 function styleOf(name, style) {
   if (style === undefined) return Style.TONE;
-  if (!Number.isInteger(style) || style < 0 || style > 9) {
-    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to 9 (see hanscribe.Style), not ${describe(style)}`);
+  if (style === 'zhuyin') return Style.ZHUYIN;
+  if (!Number.isInteger(style) || style < 0 || style > Style.ZHUYIN) {
+    throw new RangeError(`hanscribe.${name}: style must be an integer from 0 to ${Style.ZHUYIN} (see hanscribe.Style) or 'zhuyin', not ${describe(style)}`);
   }
   return style;
 }
@@ -234,7 +237,7 @@ function styleOf(name, style) {
 function toneFormOf(name, tones, unset = 0) {
   if (tones === undefined && unset >= 0) return unset;
   const form = toneForms.indexOf(tones);
-  if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits' or 'none', not ${describe(tones)}`);
+  if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits', 'none' or 'zhuyin', not ${describe(tones)}`);
   return form;
 }
 
@@ -262,8 +265,10 @@ export function pinyin(text, options) {
   if (toneSandhi && !context) throw new TypeError('hanscribe.pinyin: toneSandhi needs context: true (tones change only between the words of a text read in context)');
   const words = wordsOf('pinyin', o.words);
   if (words !== 0 && !context) throw new TypeError('hanscribe.pinyin: words needs context: true (they are words of a text read in context)');
+  const commonReadings = flagOf(o.commonReadings, false);
+  if (commonReadings && !context) throw new TypeError('hanscribe.pinyin: commonReadings needs context: true (they follow the reading in context)');
   try {
-    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words);
+    wasm.hs_pinyin(writeInput(text), style, heteronym, context, toneSandhi, words, commonReadings);
     return readLists();
   } catch (error) {
     throw failed('pinyin', text.length, error);
@@ -330,6 +335,111 @@ export function convertTones(pinyin, tones) {
     throw failed('convertTones', pinyin.length, error);
   }
   return readOutput();
+}
+
+function sortOptionsOf(name, options) {
+  const o = optionsOf(name, options);
+  return [flagOf(o.names, false), wordsOf(name, o.words)];
+}
+
+function keyOf(name, text, names, words) {
+  try {
+    wasm.hs_sort_key(writeInput(text), names, words);
+  } catch (error) {
+    throw failed(name, text.length, error);
+  }
+  return readOutput();
+}
+
+// The sort key of a text: a string of ASCII that compares with < as the texts sort by pinyin,
+// letters first, then tones, then the text itself (the library's key, seven bits to a unit).
+export function sortKey(text, options) {
+  checkReady('sortKey');
+  checkText('sortKey', text);
+  const [names, words] = sortOptionsOf('sortKey', options);
+  return keyOf('sortKey', text, names, words);
+}
+
+// A list's texts go into the module this many UTF-16 units at a time, or fewer (keptBytes of UTF-8).
+const keysBatchUnits = keptBytes / 3;
+
+// Makes the keys of texts[begin, end), none holding a NUL, in one call: the texts go in each ended
+// by a NUL, and each key comes out a string of its own (a part of one long string compares slower).
+function makeKeys(texts, begin, end, names, words, keys) {
+  const joined = `${texts.slice(begin, end).join('\0')}\0`;
+  try {
+    wasm.hs_sort_keys(writeInput(joined), names, words);
+  } catch (error) {
+    throw failed('sortKeys', joined.length, error);
+  }
+  const all = memoryWords();
+  const ends = all[results] >>> 2;
+  const made = memory().subarray(all[results + 3], all[results + 3] + all[results + 4]);
+  for (let i = begin, at = 0; i < end; i++) {
+    const keyEnd = all[ends + i - begin];
+    keys[i] = decoder.decode(made.subarray(at, keyEnd));
+    at = keyEnd;
+  }
+}
+
+// The sort keys of an array of texts, in its order, as sortKey gives them: a list's keys in a few
+// calls into the module rather than one call each.
+export function sortKeys(texts, options) {
+  checkReady('sortKeys');
+  if (!Array.isArray(texts)) throw new TypeError(`hanscribe.sortKeys: texts must be an array of strings, not ${describe(texts)}`);
+  const [names, words] = sortOptionsOf('sortKeys', options);
+  for (const text of texts) checkText('sortKeys', text, 'each text');
+  const keys = new Array(texts.length);
+  let begin = 0;
+  let units = 0;
+  for (let i = 0; i < texts.length; i++) {
+    const text = texts[i];
+    const alone = text.includes('\0');
+    if (begin < i && (alone || units + text.length >= keysBatchUnits)) {
+      makeKeys(texts, begin, i, names, words, keys);
+      begin = i;
+      units = 0;
+    }
+    if (alone) {
+      keys[i] = keyOf('sortKeys', text, names, words);
+      begin = i + 1;
+    } else {
+      units += text.length + 1;
+    }
+  }
+  if (begin < texts.length) makeKeys(texts, begin, texts.length, names, words, keys);
+  return keys;
+}
+
+// The keys compare made last, of texts read as text and as names (not with words of the caller's,
+// which may be gone by the next call): a sort compares each text with many others, and so needs
+// its key many times. Emptied when full.
+const compareKeys = [new Map(), new Map()];
+const comparedTexts = 1 << 16;
+
+function keyToCompare(text, names, words) {
+  if (words !== 0) return keyOf('compare', text, names, words);
+  const keys = compareKeys[names ? 1 : 0];
+  let key = keys.get(text);
+  if (key === undefined) {
+    if (keys.size >= comparedTexts) keys.clear();
+    key = keyOf('compare', text, names, words);
+    keys.set(text, key);
+  }
+  return key;
+}
+
+// -1, 0 or 1 as a sorts before, with or after b: for Array.prototype.sort. It keeps the keys of the
+// last texts it met, so a list of up to some 65,000 texts sorts at the speed of its keys; a longer
+// one sorts faster by its keys made once (sortKey).
+export function compare(a, b, options) {
+  checkReady('compare');
+  checkText('compare', a, 'a');
+  checkText('compare', b, 'b');
+  const [names, words] = sortOptionsOf('compare', options);
+  const keyA = keyToCompare(a, names, words);
+  const keyB = keyToCompare(b, names, words);
+  return keyA < keyB ? -1 : keyA > keyB ? 1 : 0;
 }
 
 function matchOptionsOf(name, options) {

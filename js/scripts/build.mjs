@@ -86,6 +86,9 @@ const functions = {
   convertTones: 'pinyin, tones',
   match: 'text, query, options',
   matchAll: 'text, query, options',
+  sortKey: 'text, options',
+  sortKeys: 'texts, options',
+  compare: 'a, b, options',
 };
 // The classes with their static methods. Their stand-ins in the CommonJS entry are there at once, so
 // that they can be taken from it before `ready`; once it has resolved, each makes an object of the

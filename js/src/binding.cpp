@@ -192,11 +192,14 @@ void publishOutput() {
   results.outputSize = static_cast<std::uint32_t>(output.size());
 }
 
+// The styles, Zhuyin the last.
+constexpr std::size_t kStyles = hanscribe::Zhuyin + 1;
+
 // The Args of a call: built once for each style and form, since NewArgs copies the package
 // default's fallback.
 const hanscribe::Args& argsOf(std::int32_t style, bool heteronym) {
-  static hanscribe::Args args[10][2];
-  static bool made[10][2];
+  static hanscribe::Args args[kStyles][2];
+  static bool made[kStyles][2];
   if (!made[style][heteronym]) {
     args[style][heteronym] = hanscribe::NewArgs();
     args[style][heteronym].Style = style;
@@ -228,7 +231,7 @@ void publishPositions(const std::vector<std::size_t>& positions) {
 // The list number of each reading in context by its number, for each style (kNone: not met yet), so
 // that a character's list costs one lookup.
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
-std::vector<std::uint32_t> contextListNumbers[10];
+std::vector<std::uint32_t> contextListNumbers[kStyles];
 
 // The first readings in context: the module's Args keep the package default fallback, which gives
 // no readings, so each character with an entry has a list of its one reading and nothing else has
@@ -289,15 +292,16 @@ void hs_lists_from(std::size_t first) {
 }
 
 // The reading lists of the first `size` bytes of the input, one character at a time or in context
-// (with the caller's words, or none when null).
+// (with the caller's words, or none when null, and with heteronym all readings or the common ones).
 void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool context, bool toneSandhi,
-               const hanscribe::UserWords* words) {
+               const hanscribe::UserWords* words, bool commonReadings) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
   if (context && !heteronym && words == nullptr) {
     numberFirstReadingsInContext(size, style, toneSandhi);
   } else if (context) {
-    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList, hanscribe::ContextOptions{toneSandhi, words});
+    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList,
+                                      hanscribe::ContextOptions{toneSandhi, words, commonReadings});
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }
@@ -320,7 +324,7 @@ void hs_exhaust_memory() {
   for (;;) taken.push_back(new char[std::size_t{1} << 26]);
 }
 
-// tones: 0 marks, 1 digits, 2 none, in the order of hanscribe::ToneForm.
+// tones: 0 marks, 1 digits, 2 none, 3 zhuyin, in the order of hanscribe::ToneForm.
 void hs_romanize(std::size_t size, std::int32_t tones, bool capitalize, bool toneSandhi,
                  const hanscribe::UserWords* words) {
   startBuffer(output);
@@ -338,6 +342,48 @@ void hs_convert_tones(std::size_t size, std::int32_t tones) {
   startBuffer(output);
   output = hanscribe::ConvertTones(inputText(size), toneFormOf(tones));
   publishOutput();
+}
+
+// Appends a sort key in ASCII: its bits seven to a byte, the last byte filled with zeros. That keeps
+// the order of keys (a key that begins another still comes first, and shorter) and lets JavaScript
+// decode it natively, where a string of the raw bytes must be put together unit by unit.
+void appendInAscii(std::string& out, std::string_view key) {
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (const char c : key) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 7) {
+      held -= 7;
+      out += static_cast<char>((bits >> held) & 0x7F);
+    }
+  }
+  if (held > 0) out += static_cast<char>((bits << (7 - held)) & 0x7F);
+}
+
+// The sort key of the first `size` bytes of the input, in ASCII, in the output.
+void hs_sort_key(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  const std::string key = hanscribe::SortKey(inputText(size), hanscribe::SortOptions{names, words});
+  startBuffer(output);
+  appendInAscii(output, key);
+  publishOutput();
+}
+
+// The sort keys of the texts in the first `size` bytes of the input, each ended by a NUL: their keys
+// in ASCII one after another in the output, and where each ends in it as numbers.
+void hs_sort_keys(std::size_t size, bool names, const hanscribe::UserWords* words) {
+  const hanscribe::SortOptions o{names, words};
+  const std::string_view texts = inputText(size);
+  startBuffer(output);
+  startBuffer(numbers);
+  for (std::size_t begin = 0; begin < texts.size();) {
+    const std::size_t end = texts.find('\0', begin);
+    appendInAscii(output, hanscribe::SortKey(texts.substr(begin, end - begin), o));
+    numbers.push_back(static_cast<std::uint32_t>(output.size()));
+    begin = end + 1;
+  }
+  publishOutput();
+  publishNumbers();
 }
 
 // The code point positions that the query (the querySize bytes of the input after the text's

@@ -20,10 +20,10 @@ test('a call before ready throws a clear Error', () => {
   assert.match(earlyError.message, /^hanscribe\.pinyin: .*await hanscribe\.ready/);
 });
 
-test('Style holds the ten style codes', () => {
+test('Style holds the style codes, zhuyin after the ten', () => {
   assert.deepEqual(hs.Style, {
     NORMAL: 0, TONE: 1, TONE2: 2, INITIALS: 3, FIRST_LETTER: 4,
-    FINALS: 5, FINALS_TONE: 6, FINALS_TONE2: 7, TONE3: 8, FINALS_TONE3: 9,
+    FINALS: 5, FINALS_TONE: 6, FINALS_TONE2: 7, TONE3: 8, FINALS_TONE3: 9, ZHUYIN: 10,
   });
   assert.ok(Object.isFrozen(hs.Style));
 });
@@ -93,14 +93,14 @@ test('a text that is not a string is a TypeError', () => {
   }
 });
 
-test('a style outside 0 to 9 and unknown tones are RangeErrors', () => {
-  for (const style of [-1, 10, 1.5, NaN, '1', null, 2 ** 40]) {
+test('a style outside 0 to 10 and unknown tones are RangeErrors', () => {
+  for (const style of [-1, 11, 1.5, NaN, '1', null, 2 ** 40]) {
     for (const convert of [hs.pinyin, hs.namePinyin]) {
-      assert.throws(() => convert('中', { style }), { name: 'RangeError', message: /style must be an integer from 0 to 9/ });
+      assert.throws(() => convert('中', { style }), { name: 'RangeError', message: /style must be an integer from 0 to 10/ });
     }
   }
   for (const tones of ['mark', 'MARKS', 1, null, true]) {
-    assert.throws(() => hs.romanize('中', { tones }), { name: 'RangeError', message: /tones must be 'marks', 'digits' or 'none'/ });
+    assert.throws(() => hs.romanize('中', { tones }), { name: 'RangeError', message: /tones must be 'marks', 'digits', 'none' or 'zhuyin'/ });
   }
 });
 

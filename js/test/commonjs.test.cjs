@@ -49,4 +49,7 @@ test('require gives the interface of the ES module, with its results', async () 
   assert.deepEqual(hs.match(text, 'yhz', { continuous: true }), esm.match(text, 'yhz', { continuous: true }));
   assert.deepEqual(hs.matchAll(text, 'y'), esm.matchAll(text, 'y'));
   assert.equal(hs.convertTones('zhong1guo2', 'marks'), 'zhōngguó');
+  assert.equal(hs.sortKey(text, { words }), esm.sortKey(text, { words }));
+  assert.deepEqual(hs.sortKeys([text, '中'], { words }), esm.sortKeys([text, '中'], { words }));
+  assert.equal(hs.compare('长城', '张三'), -1);
 });

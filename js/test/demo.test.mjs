@@ -92,7 +92,7 @@ async function openDemo(devTools, url) {
 const rubyPairs = `[...document.querySelectorAll('#ruby ruby')].map((r) => [r.firstChild.textContent, r.querySelector('rt').textContent])`;
 const readingOf = (pairs, character) => pairs.find(([han]) => han === character)?.[1];
 
-test('the demo page shows the readings, the orthography, the search and your words', {
+test('the demo page shows the readings, the orthography, the search, your words, zhuyin and sorting', {
   skip: existsSync(chromium) ? false : `no browser at ${chromium}`,
   timeout: 120_000,
 }, async () => {
@@ -137,6 +137,23 @@ test('the demo page shows the readings, the orthography, the search and your wor
       (status) => assert.equal(status, 'line 1: user word "银行": 2 characters, 1 reading'));
     pairs = await page.evaluate(rubyPairs);
     assert.equal(readingOf(pairs, '行'), 'háng');
+
+    // The zhuyin switch: the ruby view and the characters' cells in bopomofo.
+    await page.evaluate(`document.getElementById('zhuyin').click()`);
+    pairs = await page.shows(rubyPairs, (p) => assert.equal(readingOf(p, '北'), 'ㄅㄟˇ'));
+    assert.equal(readingOf(pairs, '行'), 'ㄏㄤˊ');
+    assert.equal(await page.evaluate(`[...document.querySelectorAll('#chars .char')].find((c) => c.firstChild.textContent === '京').lastChild.textContent`), 'ㄐㄧㄥ');
+
+    // The sorting box: our order beside the browser's collator's, the lines at other places marked.
+    await page.type('sort-lines', '张三\n长城\n常州\n涨价\n成都\n重庆');
+    const listed = (id) => `[...document.querySelectorAll('#${id} li')].map((li) => [li.textContent, li.classList.contains('moved')])`;
+    const sorted = await page.shows(listed('sorted'), (s) => assert.deepEqual(s.map(([line]) => line), ['长城', '常州', '成都', '重庆', '涨价', '张三']));
+    const collated = await page.evaluate(listed('collated'));
+    const expected = await page.evaluate(`['张三', '长城', '常州', '涨价', '成都', '重庆'].sort(new Intl.Collator('zh-u-co-pinyin').compare)`);
+    assert.deepEqual(collated.map(([line]) => line), expected);
+    const moved = new Set(sorted.filter(([line], i) => expected[i] !== line).map(([line]) => line));
+    assert.ok(moved.has('长城'), 'the collator files 长城 under zhǎng');
+    for (const [line, marked] of [...sorted, ...collated]) assert.equal(marked, moved.has(line), line);
   } finally {
     process.kill(-browser.pid);
     await exited;

@@ -89,7 +89,7 @@ test('ruby: the readings in context over each character, the rest escaped, line 
   assert.equal(hs.ruby('中\n国\r\nok\r'), `${ruby([['中', 'zhōng']])}<br>\n${ruby([['国', 'guó']])}<br>\nok<br>\n`);
   assert.equal(hs.ruby('一个', { tones: 'none', toneSandhi: true }), ruby([['一', 'yi'], ['个', 'ge']]));
   assert.equal(hs.ruby('不是', { toneSandhi: true }), ruby([['不', 'bú'], ['是', 'shì']]));
-  assert.throws(() => hs.ruby('中', { tones: 'digit' }), { name: 'RangeError', message: /^hanscribe\.ruby: tones must be 'marks', 'digits' or 'none', not "digit"/ });
+  assert.throws(() => hs.ruby('中', { tones: 'digit' }), { name: 'RangeError', message: /^hanscribe\.ruby: tones must be 'marks', 'digits', 'none' or 'zhuyin', not "digit"/ });
   assert.throws(() => hs.ruby(1), { name: 'TypeError', message: /^hanscribe\.ruby: text must be a string/ });
 });
 
@@ -106,7 +106,7 @@ test('convertTones: into each tone form, what is not toned pinyin kept', () => {
     assert.equal(hs.convertTones(pinyin, tones), expected, pinyin);
   }
   for (const tones of [undefined, 'mark', 1]) {
-    assert.throws(() => hs.convertTones('zhong1', tones), { name: 'RangeError', message: /^hanscribe\.convertTones: tones must be 'marks', 'digits' or 'none'/ });
+    assert.throws(() => hs.convertTones('zhong1', tones), { name: 'RangeError', message: /^hanscribe\.convertTones: tones must be 'marks', 'digits', 'none' or 'zhuyin'/ });
   }
   assert.throws(() => hs.convertTones(null, 'marks'), { name: 'TypeError', message: /^hanscribe\.convertTones: pinyin must be a string, not null/ });
 });

@@ -19,7 +19,7 @@ from enum import IntEnum as _IntEnum
 
 from . import _hanscribe
 
-__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "UserWords", "match",
+__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "sort_key", "UserWords", "match",
            "match_all", "MatchIndex", "dictionary"]
 
 __version__ = _hanscribe.VERSION
@@ -38,16 +38,17 @@ class Style(_IntEnum):
     FINALS_TONE2 = 7   # a4o
     TONE3 = 8          # zhao4
     FINALS_TONE3 = 9   # ao4
+    ZHUYIN = 10        # ㄓㄠˋ (bopomofo; ˙ before a neutral tone, no mark for the first)
 
 
-_TONE_FORMS = {"marks": 0, "digits": 1, "none": 2}
+_TONE_FORMS = {"marks": 0, "digits": 1, "none": 2, "zhuyin": 3}
 
 
 def _tone_form(tones):
     try:
         return _TONE_FORMS[tones]
     except (KeyError, TypeError):
-        raise ValueError(f"tones must be 'marks', 'digits' or 'none', not {tones!r}") from None
+        raise ValueError(f"tones must be 'marks', 'digits', 'none' or 'zhuyin', not {tones!r}") from None
 
 
 def _check_str(name, value):
@@ -151,13 +152,13 @@ def _words_of(words):
 def _style_code(style):
     if isinstance(style, bool) or not isinstance(style, int):
         raise TypeError(f"style must be a hanscribe.Style or an int, not {type(style).__name__}")
-    if not 0 <= style <= 9:
-        raise ValueError(f"style must be one of 0 to 9 (a hanscribe.Style), not {style}")
+    if not 0 <= style <= Style.ZHUYIN:
+        raise ValueError(f"style must be one of 0 to {int(Style.ZHUYIN)} (a hanscribe.Style), not {style}")
     return int(style)
 
 
 def pinyin(text, style=Style.TONE, heteronym=False, context=False, tone_sandhi=False, fallback=None,
-           words=None):
+           words=None, common_readings=False):
     """The readings of text: one list for each character that has readings, in text order.
 
     style: a Style. heteronym: all readings of each character, not only the first. context: each
@@ -165,16 +166,20 @@ def pinyin(text, style=Style.TONE, heteronym=False, context=False, tone_sandhi=F
     the tone they are spoken with. fallback: called with the code point (an int) of each character
     the dictionary does not hold; returns its readings, a list of str (empty for none), which are
     written in the style like the dictionary's. words (with context): a UserWords, read before the
-    built-in words.
+    built-in words. common_readings (with context and heteronym): after the reading in context only
+    the readings CC-CEDICT gives the character, alone or in any word, most used first (分: fēn, fèn,
+    fen; not bàn).
     """
     if tone_sandhi and not context:
         raise ValueError("tone_sandhi needs context=True")
+    if common_readings and not context:
+        raise ValueError("common_readings needs context=True")
     if words is not None and not context:
         raise ValueError("words needs context=True")
     if fallback is not None and not callable(fallback):
         raise TypeError(f"fallback must be callable or None, not {type(fallback).__name__}")
     return _hanscribe.pinyin(text, _style_code(style), bool(heteronym), bool(context), bool(tone_sandhi),
-                             fallback, _words_of(words))
+                             fallback, _words_of(words), bool(common_readings))
 
 
 def name_pinyin(name, style=Style.TONE, heteronym=False):
@@ -186,7 +191,8 @@ def name_pinyin(name, style=Style.TONE, heteronym=False):
 def romanize(text, tones="marks", capitalize=True, tone_sandhi=False, words=None):
     """The text with its Chinese written in pinyin orthography, everything else kept.
 
-    tones: 'marks' (Běijīng), 'digits' (Bei3jing1) or 'none' (Beijing). capitalize: sentence starts
+    tones: 'marks' (Běijīng), 'digits' (Bei3jing1) or 'none' (Beijing); 'zhuyin' writes marks, as
+    pinyin orthography has no zhuyin form. capitalize: sentence starts
     and proper nouns. tone_sandhi: 一 and 不 with the tone they are spoken with. words: a UserWords,
     read before the built-in words; each of them is written as one word.
     """
@@ -199,7 +205,7 @@ def ruby(text, tones="marks", tone_sandhi=False, words=None):
     context above it: <ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>. Everything else is
     HTML-escaped, and each line break is written <br> and a newline.
 
-    tones: 'marks', 'digits' or 'none'. tone_sandhi and words: as in romanize.
+    tones: 'marks', 'digits', 'none' or 'zhuyin' (ㄓㄨㄥ). tone_sandhi and words: as in romanize.
     """
     form = _tone_form(tones)
     return _hanscribe.ruby(text, form, bool(tone_sandhi), _words_of(words))
@@ -207,11 +213,25 @@ def ruby(text, tones="marks", tone_sandhi=False, words=None):
 
 def convert_tones(pinyin, tones="marks"):
     """Pinyin rewritten, syllable by syllable, with its tones in another form: 'marks' (zhōng),
-    'digits' (zhong1) or 'none' (zhong). Whatever does not read wholly as toned pinyin (English,
-    numbers, pinyin without tones) is kept as it is."""
+    'digits' (zhong1), 'none' (zhong) or 'zhuyin' (ㄓㄨㄥ, the syllables apart); marks by default.
+    Whatever does not read wholly as toned pinyin (English, numbers, pinyin without tones) is kept as
+    it is."""
     form = _tone_form(tones)
     _check_str("pinyin", pinyin)
     return _hanscribe.convert_tones(pinyin, form)
+
+
+def sort_key(text, names=False, words=None):
+    """A bytes key that orders texts as a pinyin index does: sorted(items, key=hanscribe.sort_key).
+
+    Level by level over the whole text: the letters, syllable by syllable, each character read in
+    context (长城 chángchéng before 常州 chángzhōu; a syllable before a longer one it begins; ü as u,
+    after it; Latin letters among them whatever their case, digits before, other characters after);
+    then the tones, first to fourth, then neutral; then the text itself, so that different texts
+    never tie. names: read each text as a personal name, its surname with its surname readings (曾
+    zēng, 单 shàn). words: a UserWords, read before the built-in words.
+    """
+    return _hanscribe.sort_key(text, bool(names), _words_of(words))
 
 
 def match(text, query, initials=True, continuous=False):

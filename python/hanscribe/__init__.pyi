@@ -17,8 +17,9 @@ class Style(IntEnum):
     FINALS_TONE2 = 7
     TONE3 = 8
     FINALS_TONE3 = 9
+    ZHUYIN = 10
 
-ToneForm: TypeAlias = Literal["marks", "digits", "none"]
+ToneForm: TypeAlias = Literal["marks", "digits", "none", "zhuyin"]
 Readings: TypeAlias = str | Sequence[str]
 
 class UserWords:
@@ -37,6 +38,7 @@ def pinyin(
     tone_sandhi: bool = ...,
     fallback: Callable[[int], list[str] | tuple[str, ...]] | None = ...,
     words: UserWords | None = ...,
+    common_readings: bool = ...,
 ) -> list[list[str]]: ...
 def name_pinyin(name: str, style: Style | int = ..., heteronym: bool = ...) -> list[list[str]]: ...
 def romanize(
@@ -48,6 +50,7 @@ def romanize(
 ) -> str: ...
 def ruby(text: str, tones: ToneForm = ..., tone_sandhi: bool = ..., words: UserWords | None = ...) -> str: ...
 def convert_tones(pinyin: str, tones: ToneForm = ...) -> str: ...
+def sort_key(text: str, names: bool = ..., words: UserWords | None = ...) -> bytes: ...
 def match(text: str, query: str, initials: bool = ..., continuous: bool = ...) -> list[int]: ...
 def match_all(text: str, query: str, initials: bool = ..., continuous: bool = ...) -> list[list[int]]: ...
 

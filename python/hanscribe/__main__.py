@@ -13,7 +13,8 @@ import sys
 import hanscribe
 from hanscribe import Style
 
-# The style names of the command-line tool hanscribe: each shows how the style writes zhào.
+# The style names of the command-line tool hanscribe, each showing how the style writes zhào, and
+# zhuyin.
 STYLE_NAMES = {
     "zhao": Style.NORMAL,
     "zh4ao": Style.TONE,
@@ -25,6 +26,7 @@ STYLE_NAMES = {
     "4ao": Style.FINALS_TONE,
     "a4o": Style.FINALS_TONE2,
     "ao4": Style.FINALS_TONE3,
+    "zhuyin": Style.ZHUYIN,
 }
 
 PROG = "python3 -m hanscribe"
@@ -75,8 +77,11 @@ def parse_arguments(argv):
     parser.add_argument("--ruby", action="store_true",
                         help="the text as HTML, each Chinese character in a ruby element with its reading "
                              "in context")
-    parser.add_argument("--tones", choices=("marks", "digits", "none"),
+    parser.add_argument("--tones", choices=("marks", "digits", "none", "zhuyin"),
                         help="with --romanize or --ruby: how tones are written (default: marks)")
+    parser.add_argument("--common", action="store_true",
+                        help="with --context and --heteronym: after the reading in context only the readings "
+                             "people use, most used first")
     parser.add_argument("--tone-sandhi", action="store_true",
                         help="with --context, --romanize or --ruby: 一 and 不 with the tone they are spoken with")
     parser.add_argument("--words", metavar="FILE",
@@ -92,6 +97,8 @@ def parse_arguments(argv):
     if options.tones and not whole_text:
         parser.error("--tones goes with --romanize or --ruby")
     in_context = options.context or whole_text
+    if options.common and not options.context:
+        parser.error("--common goes with --context")
     if options.tone_sandhi and not in_context:
         parser.error("--tone-sandhi goes with --context, --romanize or --ruby")
     if options.words is not None:
@@ -134,7 +141,8 @@ def line_mode(options):
     heteronym, context = options.heteronym, options.context
 
     def readings(line):
-        lists = hanscribe.pinyin(line, style, heteronym, context, tone_sandhi, words=words)
+        lists = hanscribe.pinyin(line, style, heteronym, context, tone_sandhi, words=words,
+                                 common_readings=options.common)
         if heteronym:
             return " ".join(",".join(readings) for readings in lists)
         return " ".join(readings[0] for readings in lists)

@@ -33,6 +33,7 @@ def test_the_texts_given_form_one_line():
 @pytest.mark.parametrize("name, style", [
     ("zhao", "NORMAL"), ("zh4ao", "TONE"), ("zha4o", "TONE2"), ("zhao4", "TONE3"), ("zh", "INITIALS"),
     ("z", "FIRST_LETTER"), ("ao", "FINALS"), ("4ao", "FINALS_TONE"), ("a4o", "FINALS_TONE2"), ("ao4", "FINALS_TONE3"),
+    ("zhuyin", "ZHUYIN"),
 ])
 def test_style_names(texts, name, style):
     lines = output_lines("-e", "-s", name, input="".join(text + "\n" for text in texts))
@@ -58,6 +59,11 @@ def test_words_ruby_and_tones(reference, texts, words_file):
     assert output_lines("--ruby", "--tones", "digits", "--tone-sandhi", "--words", str(words_file), input=lines)[:-1] == (
         reference(["ruby", "digits", 1, words_file], texts))
     assert output_lines("--ruby", "银行") == [hanscribe.ruby("银行"), ""]
+
+
+def test_common_readings():
+    assert output_lines("-c", "-e", "--common", "分受") == ["fēn,fèn,fen shòu,shou", ""]
+    assert output_lines("-c", "-e", "分") == [",".join(hanscribe.pinyin("分", heteronym=True, context=True)[0]), ""]
 
 
 def test_a_bad_words_file(tmp_path):
@@ -92,6 +98,7 @@ def test_version():
     (["--ruby", "-c"], "--style, --heteronym and --context do not go with --ruby"),
     (["--ruby", "-r"], "--romanize and --ruby do not go together"),
     (["--tone-sandhi"], "--tone-sandhi goes with --context, --romanize or --ruby"),
+    (["-e", "--common"], "--common goes with --context"),
     (["--words", "words.txt"], "--words goes with --context, --romanize or --ruby"),
     (["-c", "--words", "no-such-file.txt"], "--words no-such-file.txt: No such file or directory"),
     (["--no-such-option"], "unrecognized arguments: --no-such-option"),

@@ -21,7 +21,7 @@ def test_version_is_the_librarys():
 def test_style_codes():
     assert [(s.name, int(s)) for s in Style] == [
         ("NORMAL", 0), ("TONE", 1), ("TONE2", 2), ("INITIALS", 3), ("FIRST_LETTER", 4), ("FINALS", 5),
-        ("FINALS_TONE", 6), ("FINALS_TONE2", 7), ("TONE3", 8), ("FINALS_TONE3", 9)]
+        ("FINALS_TONE", 6), ("FINALS_TONE2", 7), ("TONE3", 8), ("FINALS_TONE3", 9), ("ZHUYIN", 10)]
 
 
 def test_one_list_of_str_for_each_character_with_readings():
@@ -140,17 +140,21 @@ class TestFallback:
     (lambda: hanscribe.pinyin(None), TypeError, "text must be str, not NoneType"),
     (lambda: hanscribe.name_pinyin(1), TypeError, "text must be str, not int"),
     (lambda: hanscribe.romanize(["中"]), TypeError, "text must be str, not list"),
-    (lambda: hanscribe.pinyin("中", style=10), ValueError, r"style must be one of 0 to 9 \(a hanscribe.Style\), not 10"),
-    (lambda: hanscribe.pinyin("中", style=-1), ValueError, "style must be one of 0 to 9"),
+    (lambda: hanscribe.pinyin("中", style=11), ValueError, r"style must be one of 0 to 10 \(a hanscribe.Style\), not 11"),
+    (lambda: hanscribe.pinyin("中", style=-1), ValueError, "style must be one of 0 to 10"),
     (lambda: hanscribe.name_pinyin("中", style="TONE"), TypeError, "style must be a hanscribe.Style or an int, not str"),
     (lambda: hanscribe.pinyin("中", style=1.0), TypeError, "style must be a hanscribe.Style or an int, not float"),
     (lambda: hanscribe.pinyin("中", tone_sandhi=True), ValueError, "tone_sandhi needs context=True"),
+    (lambda: hanscribe.pinyin("中", heteronym=True, common_readings=True), ValueError, "common_readings needs context=True"),
+    (lambda: hanscribe.sort_key(b"x"), TypeError, "text must be str, not bytes"),
+    (lambda: hanscribe.sort_key("银行", words={"银行": "yín xíng"}), TypeError,
+     "words must be a hanscribe.UserWords or None, not dict"),
     (lambda: hanscribe.pinyin("中", fallback=["zhong"]), TypeError, "fallback must be callable or None, not list"),
-    (lambda: hanscribe.romanize("中", tones="marked"), ValueError, "tones must be 'marks', 'digits' or 'none', not 'marked'"),
-    (lambda: hanscribe.romanize("中", tones=None), ValueError, "tones must be 'marks', 'digits' or 'none', not None"),
-    (lambda: hanscribe.ruby("中", tones="digit"), ValueError, "tones must be 'marks', 'digits' or 'none', not 'digit'"),
+    (lambda: hanscribe.romanize("中", tones="marked"), ValueError, "tones must be 'marks', 'digits', 'none' or 'zhuyin', not 'marked'"),
+    (lambda: hanscribe.romanize("中", tones=None), ValueError, "tones must be 'marks', 'digits', 'none' or 'zhuyin', not None"),
+    (lambda: hanscribe.ruby("中", tones="digit"), ValueError, "tones must be 'marks', 'digits', 'none' or 'zhuyin', not 'digit'"),
     (lambda: hanscribe.ruby(b"x"), TypeError, "text must be str, not bytes"),
-    (lambda: hanscribe.convert_tones("zhong1", "accents"), ValueError, "tones must be 'marks', 'digits' or 'none'"),
+    (lambda: hanscribe.convert_tones("zhong1", "accents"), ValueError, "tones must be 'marks', 'digits', 'none' or 'zhuyin'"),
     (lambda: hanscribe.convert_tones(None, "marks"), TypeError, "pinyin must be str, not NoneType"),
     (lambda: hanscribe.pinyin("银行", words=hanscribe.UserWords()), ValueError, "words needs context=True"),
     (lambda: hanscribe.pinyin("银行", context=True, words={"银行": "yín xíng"}), TypeError,
@@ -354,3 +358,24 @@ class TestMatch:
         assert [index.find(query) for query in ["bh", "nj", "shanghai"]] == [
             [i for i, entry in enumerate(entries) if hanscribe.match(entry, query)] for query in ["bh", "nj", "shanghai"]]
         assert len(hanscribe.MatchIndex([])) == 0
+
+
+def test_zhuyin():
+    assert hanscribe.pinyin("中文的", Style.ZHUYIN, context=True) == [["ㄓㄨㄥ"], ["ㄨㄣˊ"], ["˙ㄉㄜ"]]
+    assert hanscribe.ruby("中", tones="zhuyin") == "<ruby>中<rp>(</rp><rt>ㄓㄨㄥ</rt><rp>)</rp></ruby>"
+    assert hanscribe.convert_tones("zhong1wen2", "zhuyin") == "ㄓㄨㄥ ㄨㄣˊ"
+
+
+def test_common_readings_follow_the_reading_in_context():
+    assert hanscribe.pinyin("银行分", heteronym=True, context=True, common_readings=True) == [
+        ["yín"], ["háng", "xíng", "héng", "xing"], ["fēn", "fèn", "fen"]]
+    assert hanscribe.pinyin("分", context=True, common_readings=True) == [["fēn"]]
+
+
+def test_sort_key_orders_as_a_pinyin_index():
+    items = ["张三", "长城", "涨价", "常州", "重庆", "成都", "Zoe", "2号"]
+    assert sorted(items, key=hanscribe.sort_key) == ["2号", "长城", "常州", "成都", "重庆", "涨价", "张三", "Zoe"]
+    assert type(hanscribe.sort_key("中")) is bytes
+    assert sorted(["增加", "曾先生"], key=lambda name: hanscribe.sort_key(name, names=True)) == ["增加", "曾先生"]
+    words = hanscribe.UserWords({"长安": "zhǎng ān"})
+    assert hanscribe.sort_key("长安", words=words) > hanscribe.sort_key("常州", words=words)

@@ -285,6 +285,46 @@ TEST(Segment, ChangesTonesWithThePinyinInContext) {
   }
 }
 
+// Each reading of Segment's words, a capital marked by ^ after it.
+std::string readingsAndCapitals(std::string_view text) {
+  std::string out;
+  for (const Word& w : Segment(text)) {
+    for (std::size_t k = 0; k < w.readings.size(); ++k) {
+      out += (out.empty() ? "" : " ") + w.readings[k] + (w.capitals[k] ? "^" : "");
+    }
+  }
+  return out;
+}
+
+TEST(Segment, FindsANameAfterATitleOrAProfession) {
+  const Case cases[] = {
+      // A surname with a reading of its own, and a given name of one character or of two cut apart.
+      {"记者曾华报道", "jì zhě zēng^ huá^ bào dào"},
+      {"记者李华来了", "jì zhě lǐ^ huá^ lái le"},
+      {"工程师单晓敏介绍", "gōng chéng shī shàn^ xiǎo^ mǐn jiè shào"},
+      {"副总经理宋雨", "fù zǒng jīng lǐ sòng^ yǔ^"},
+      {"研究员仇海波说", "yán jiū yuán qiú^ hǎi^ bō shuō"},
+      // No given name after the surname: the character is a common word.
+      {"记者曾多次报道", "jì zhě céng duō cì bào dào"},
+      {"医生常说", "yī shēng cháng shuō"},
+      {"国家高度重视", "guó jiā gāo dù zhòng shì"},
+      {"胎儿宫内生长", "tāi ér gōng nèi shēng zhǎng"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(readingsAndCapitals(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsEverydayWordsAsEverydaySpeechHasThem) {
+  // Verbs and nouns of everyday speech whose other reading is the common one in written text, read
+  // by the model from the sentences of everyday speech it learns from.
+  const Case cases[] = {
+      {"他买彩票中了一等奖", "tā mǎi cǎi piào zhòng le yī děng jiǎng"},
+      {"医生给我量了血压", "yī shēng gěi wǒ liáng le xuè yā"},
+      {"爷爷在地里干活", "yé ye zài dì lǐ gàn huó"},
+      {"晚饭前先盛一碗汤", "wǎn fàn qián xiān chéng yī wǎn tāng"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
 // The readings checked by hand in tests/data/context_sentences.txt: the share of the characters
 // with several readings that come out right.
 TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {

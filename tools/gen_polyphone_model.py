@@ -17,13 +17,14 @@ The rules:
 - Training data: every sentence of g2pl_train and nine tenths of cpp_dev, the tenth whose crc32 of
   the sentence (without its marks) is 0 modulo 10 held out; and three quarters of each file written
   for this project (everyday speech, names, traditional characters), the quarter whose crc32 is 0
-  modulo 4 held out (verse, another such file, is only measured). g2pl_dev and the parts held out are never read here:
-  tests/polyphone_eval_test.cpp measures the model on them. A sentence of those files weighs
-  REGISTER_WEIGHT sentences of the benchmarks in each update (a few hundred sentences beside 44,000;
-  on a third of their training quarters kept apart, with a tenth of each benchmark's training
-  sentences, weights of 1 to 32 were tried: 4 read the registers better and the benchmarks about as
-  well as 1, more cost the benchmarks). The traditional characters are written as simplified ones
-  for the features, by CC-CEDICT's pairs of forms, as the library will read them.
+  modulo 4 held out (verse, another such file, is only measured). g2pl_dev and the parts held out
+  are never read here: tests/polyphone_eval_test.cpp measures the model on them. A sentence of those
+  files weighs REGISTER_WEIGHT sentences of the benchmarks in each update: a few hundred sentences
+  beside 44,000. (Weights of 1 to 32 were tried on a third of their training quarters kept apart,
+  with a tenth of each benchmark's training sentences: 4 read the registers a sentence or two better
+  than 1 and the benchmarks about as well; more cost the benchmarks.) The traditional characters are
+  written as simplified ones for the features, by CC-CEDICT's pairs of forms, as the library will
+  read them.
 - The model learns nothing from a sentence where a rule of the cut or the names pass set the
   reading of the character alone (see below): the library keeps that reading there.
 - The model knows a character that the training sentences label and that has several readings in the
@@ -90,8 +91,8 @@ AVERAGE_FROM = 5  # the first epoch of the average
 WEIGHT_STEP = 256
 SKIP_SHARE = 100
 # The files written for this project, in registers the benchmarks hold little of, and the weight of
-# each of their training sentences beside one of the benchmarks (chosen on a part of the training
-# quarters). Everyday speech and traditional characters weigh 4. Names weigh 1: a surname the names
+# each of their training sentences beside one of the benchmarks. Everyday speech and traditional
+# characters weigh 4. Names weigh 1: a surname the names
 # pass does not find teaches the model the surname reading of the character alone, which more weight
 # would give it with no name around (单 after a Latin letter). Verse is only measured (0): its
 # classical readings (朝 zhāo, 说 yuè) pulled common words of modern text (朝代 zhāodài) and its own

@@ -164,9 +164,10 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
     if (!hasEntry(units, given)) break;
     const std::size_t after = wordEnd(units, given);
     if (isWordOf<kTitles>(units, given, after) || isWordOf<kSpeechVerbs>(units, given, after)) return given;
-    if ((isTitle(units, given, after) || isProfession(units, given, after, false)) && isPlausibleGivenName(units, e, given)) {
-      return given;
-    }
+    // Weaker evidence, a longer title (副总裁) or a profession, needs a plausible given name: 喜之郎
+    // 集团 副总裁 is none.
+    const bool weaker = isTitle(units, given, after) || isProfession(units, given, after, false);
+    if (weaker && isPlausibleGivenName(units, e, given)) return given;
   }
   return 0;
 }
@@ -198,7 +199,7 @@ bool mayBeGivenNameCharacter(const std::vector<Unit>& units, std::size_t k) {
 
 // A common surname cut alone at unit b after a title or a profession: returns the end of the given
 // name after it, one word of one or two characters, plausible as a given name, or two characters
-// alone (记者曾华报道, 教授王建国, 工程师乐振东), or 0 if there is none (记者曾多次, 医生常说).
+// alone (记者曾华报道, 教授王建国, 工程师单晓敏), or 0 if there is none (记者曾多次, 医生常说).
 std::size_t givenNameAfterTitle(const std::vector<Unit>& units, std::size_t b) {
   const std::size_t e = b + 1;
   if (!hasEntry(units, e)) return 0;

@@ -9,8 +9,9 @@
 // - 老, 小 or 大 before a common surname: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú;
 // - a common surname cut alone, then one or two characters of a given name and a title or form of
 //   address (李华老师) or a verb of speech (单田芳说); or a title right after the surname, without a
-//   given name (李先生 Lǐ xiānsheng); or a title or profession before the surname and a given name
-//   after it (记者曾华报道 Jìzhě Zēng Huá bàodào). The title stays a common word.
+//   given name (李先生 Lǐ xiānsheng); or a title, a profession or a verb that names before the
+//   surname and a given name after it (记者曾华报道 Jìzhě Zēng Huá bàodào, 她叫单晓敏). The title stays
+//   a common word.
 // Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals from the cut already.
 #include "context_names_in_text.h"
 
@@ -36,6 +37,8 @@ constexpr std::array<std::u32string_view, 52> kTitles{
 constexpr std::array<std::u32string_view, 16> kSpeechVerbs{
     U"说", U"道", U"问", U"讲", U"笑", U"喊", U"答", U"叫", U"说道", U"问道", U"笑道", U"回答", U"告诉",
     U"表示", U"认为", U"指出"};
+// Verbs that name someone, before the name.
+constexpr std::array<std::u32string_view, 4> kNamingVerbs{U"叫", U"名叫", U"叫做", U"名为"};
 // Parts of speech that no given name is cut as: pronouns, prepositions, conjunctions, adverbs,
 // particles, numerals, measure words, locatives.
 constexpr std::string_view kNotGivenName = "rpcduymqfe";
@@ -180,12 +183,13 @@ bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) 
          orthography::isSurname(units[e].codePoint);
 }
 
-// Whether the word of the cut that ends just before unit b is a title or a profession (记者 曾华).
+// Whether the word of the cut that ends just before unit b is a title, a profession or a verb that
+// names (记者 曾华, 叫 单晓敏).
 bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
   if (b == 0 || units[b - 1].entry < 0) return false;
   std::size_t start = b - 1;
   while (start > 0 && units[start - 1].entry >= 0 && (units[start].flags & Unit::kWordStart) == 0) --start;
-  return isTitle(units, start, b) || isProfession(units, start, b, true);
+  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf<kNamingVerbs>(units, start, b);
 }
 
 // Whether the character alone at unit k may be one of a given name cut into two characters alone,
@@ -197,9 +201,10 @@ bool mayBeGivenNameCharacter(const std::vector<Unit>& units, std::size_t k) {
          !isWordOf<kSpeechVerbs>(units, k, k + 1);
 }
 
-// A common surname cut alone at unit b after a title or a profession: returns the end of the given
-// name after it, one word of one or two characters, plausible as a given name, or two characters
-// alone (记者曾华报道, 教授王建国, 工程师单晓敏), or 0 if there is none (记者曾多次, 医生常说).
+// A common surname cut alone at unit b after a title, a profession or a verb that names: returns the
+// end of the given name after it, one word of one or two characters, plausible as a given name, or
+// two characters alone (记者曾华报道, 教授王建国, 工程师单晓敏), or 0 if there is none (记者曾多次,
+// 医生常说, 我叫车来).
 std::size_t givenNameAfterTitle(const std::vector<Unit>& units, std::size_t b) {
   const std::size_t e = b + 1;
   if (!hasEntry(units, e)) return 0;

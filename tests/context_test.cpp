@@ -326,6 +326,22 @@ TEST(PinyinInContext, ReadsEverydayWordsAsEverydaySpeechHasThem) {
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }
 
+TEST(PinyinInContext, ReadsAVerbAndItsObjectWrittenApartAsTheirWord) {
+  const Case cases[] = {
+      // 请假 qǐngjià, 睡觉 shuìjiào, 照相 zhàoxiàng, 称为 chēngwéi.
+      {"我明天想请一天假", "wǒ míng tiān xiǎng qǐng yī tiān jià"},
+      {"他请了三天假", "tā qǐng le sān tiān jià"},
+      {"周末我想在家睡个懒觉", "zhōu mò wǒ xiǎng zài jiā shuì gè lǎn jiào"},
+      {"我给你们照张相", "wǒ gěi nǐ men zhào zhāng xiàng"},
+      {"他称他为老师", "tā chēng tā wéi lǎo shī"},
+      // A verb repeated, with its complement or after 得 is none (看看 kànkan, 带去 dàiqu, 打更 dǎgēng).
+      {"他看了看我", "tā kàn le kàn wǒ"},
+      {"带她去医院", "dài tā qù yī yuàn"},
+      {"他打得更快", "tā dǎ de gèng kuài"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
 // The readings checked by hand in tests/data/context_sentences.txt: the share of the characters
 // with several readings that come out right.
 TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {

@@ -145,7 +145,7 @@ def simplified_folding(lines):
         if not found or len(found[1]) != len(found[2]):
             continue
         traditional, simplified = found[1], found[2]
-        if len(traditional) > 1 and traditional != simplified:
+        if len(traditional) > 1:
             words.setdefault(traditional, simplified)
         for t, s in zip(traditional, simplified):
             characters[t][s] += 1

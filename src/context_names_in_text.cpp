@@ -9,7 +9,9 @@
 // - 老, 小 or 大 before a common surname: 老张 Lǎo Zhāng, 小 刘 Xiǎo Liú;
 // - a common surname cut alone, then one or two characters of a given name and a title or form of
 //   address (李华老师) or a verb of speech (单田芳说); or a title right after the surname, without a
-//   given name (李先生 Lǐ xiānsheng). The title stays a common word.
+//   given name (李先生 Lǐ xiānsheng); or a title, a profession or a verb that names before the
+//   surname and a given name after it (记者曾华报道 Jìzhě Zēng Huá bàodào, 她叫单晓敏). The title stays
+//   a common word.
 // Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals from the cut already.
 #include "context_names_in_text.h"
 
@@ -35,6 +37,8 @@ constexpr std::array<std::u32string_view, 52> kTitles{
 constexpr std::array<std::u32string_view, 16> kSpeechVerbs{
     U"说", U"道", U"问", U"讲", U"笑", U"喊", U"答", U"叫", U"说道", U"问道", U"笑道", U"回答", U"告诉",
     U"表示", U"认为", U"指出"};
+// Verbs that name someone, before the name.
+constexpr std::array<std::u32string_view, 4> kNamingVerbs{U"叫", U"名叫", U"叫做", U"名为"};
 // Parts of speech that no given name is cut as: pronouns, prepositions, conjunctions, adverbs,
 // particles, numerals, measure words, locatives.
 constexpr std::string_view kNotGivenName = "rpcduymqfe";
@@ -106,33 +110,6 @@ bool canBeGivenName(const Unit& u, std::size_t wordLength) {
   return (u.flags & Unit::kCapital) == 0 && (tag == '\0' || kNotGivenName.find(tag) == std::string_view::npos);
 }
 
-// A common surname cut alone at unit b, and the evidence after it: returns the end of the given name
-// (b + 1 if there is none but a title follows), or 0 if there is no name.
-std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
-  std::size_t e = b + 1;
-  if (!hasEntry(units, e)) return 0;
-  if (isWordOf<kTitles>(units, e, wordEnd(units, e))) return e;
-  // One or two characters of a given name, as one word or two, before the evidence.
-  std::size_t given = e;
-  while (hasEntry(units, given) && given - e < 2) {
-    const std::size_t next = wordEnd(units, given);
-    if (next - e > 2 || !canBeGivenName(units[given], next - given)) break;
-    given = next;
-    if (!hasEntry(units, given)) break;
-    const std::size_t after = wordEnd(units, given);
-    if (isWordOf<kTitles>(units, given, after) || isWordOf<kSpeechVerbs>(units, given, after)) return given;
-  }
-  return 0;
-}
-
-// 老, 小 or 大 before a common surname cut alone: Lǎo Zhāng, Xiǎo Liú, Dà Lǐ. (阿 is left out: in
-// running text it begins transliterations far more often than 阿三.)
-bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  const std::int32_t cp = units[b].codePoint;
-  return (cp == U'老' || cp == U'小' || cp == U'大') && hasEntry(units, e) && wordEnd(units, e) == e + 1 &&
-         orthography::isSurname(units[e].codePoint);
-}
-
 // Whether a word of the phrase table that units [b, e) spell is a common word: counted often among
 // jieba's words, not as a name.
 bool isCommonWord(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
@@ -157,6 +134,91 @@ bool isPlausibleGivenName(const std::vector<Unit>& units, std::size_t b, std::si
   const std::string_view tag = lexicon::tagOf(node);
   return !(isCommonWord(units, b, e) && !tag.empty() && std::string_view("nvadt").find(tag[0]) != std::string_view::npos &&
            tag != "ns" && tag != "nz");
+}
+
+// Whether units [b, e) spell a title or a form of address, or a word that ends in one (总经理,
+// 副主任).
+bool isTitle(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  for (std::size_t from = e - std::min<std::size_t>(e - b, 3); from + 2 <= e; ++from) {
+    if (isWordOf<kTitles>(units, from, e)) return true;
+  }
+  return false;
+}
+
+// Whether units [b, e) spell a profession: a noun of jieba's list that ends in a character of those
+// who practise something (工程师, 研究员, 学者, 歌手, 外交官; 家 only in longer words, 科学家, for 国家
+// and 人家 are none); before a name also in 长 (厅长), which after one is as often a verb's (宫内生长).
+bool isProfession(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool beforeName) {
+  const std::u32string_view practitioners = beforeName ? U"员手师者官长" : U"员手师者官";
+  const auto last = static_cast<char32_t>(units[e - 1].codePoint);
+  const bool ending = last == U'家' ? e - b >= 3 : e - b >= 2 && practitioners.find(last) != std::u32string_view::npos;
+  return ending && lexicon::tagOf(lexicon::nodeOf(units, b, e)) == "n";
+}
+
+// A common surname cut alone at unit b, and the evidence after it: returns the end of the given name
+// (b + 1 if there is none but a title follows), or 0 if there is no name.
+std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
+  std::size_t e = b + 1;
+  if (!hasEntry(units, e)) return 0;
+  if (isWordOf<kTitles>(units, e, wordEnd(units, e))) return e;
+  // One or two characters of a given name, as one word or two, before the evidence.
+  std::size_t given = e;
+  while (hasEntry(units, given) && given - e < 2) {
+    const std::size_t next = wordEnd(units, given);
+    if (next - e > 2 || !canBeGivenName(units[given], next - given)) break;
+    given = next;
+    if (!hasEntry(units, given)) break;
+    const std::size_t after = wordEnd(units, given);
+    if (isWordOf<kTitles>(units, given, after) || isWordOf<kSpeechVerbs>(units, given, after)) return given;
+    // Weaker evidence, a longer title (副总裁) or a profession, needs a plausible given name: 喜之郎
+    // 集团 副总裁 is none.
+    const bool weaker = isTitle(units, given, after) || isProfession(units, given, after, false);
+    if (weaker && isPlausibleGivenName(units, e, given)) return given;
+  }
+  return 0;
+}
+
+// 老, 小 or 大 before a common surname cut alone: Lǎo Zhāng, Xiǎo Liú, Dà Lǐ. (阿 is left out: in
+// running text it begins transliterations far more often than 阿三.)
+bool isNamePrefix(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::int32_t cp = units[b].codePoint;
+  return (cp == U'老' || cp == U'小' || cp == U'大') && hasEntry(units, e) && wordEnd(units, e) == e + 1 &&
+         orthography::isSurname(units[e].codePoint);
+}
+
+// Whether the word of the cut that ends just before unit b is a title, a profession or a verb that
+// names (记者 曾华, 叫 单晓敏).
+bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
+  if (b == 0 || units[b - 1].entry < 0) return false;
+  std::size_t start = b - 1;
+  while (start > 0 && units[start - 1].entry >= 0 && (units[start].flags & Unit::kWordStart) == 0) --start;
+  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf<kNamingVerbs>(units, start, b);
+}
+
+// Whether the character alone at unit k may be one of a given name cut into two characters alone,
+// after a title: no function word and no verb (记者李华来了 is Lǐ Huá); an adjective may be (区志强,
+// 曾思远).
+bool mayBeGivenNameCharacter(const std::vector<Unit>& units, std::size_t k) {
+  return hasEntry(units, k) && wordEnd(units, k) == k + 1 && canBeGivenName(units[k], 1) &&
+         !lexicon::tagOf(lexicon::nodeOf(units, k, k + 1)).starts_with('v') &&
+         !isWordOf<kSpeechVerbs>(units, k, k + 1);
+}
+
+// A common surname cut alone at unit b after a title, a profession or a verb that names: returns the
+// end of the given name after it, one word of one or two characters, plausible as a given name, or
+// two characters alone (记者曾华报道, 教授王建国, 工程师单晓敏), or 0 if there is none (记者曾多次,
+// 医生常说, 我叫车来).
+std::size_t givenNameAfterTitle(const std::vector<Unit>& units, std::size_t b) {
+  const std::size_t e = b + 1;
+  if (!hasEntry(units, e)) return 0;
+  const std::size_t first = wordEnd(units, e);
+  // A word of two characters that the cut reads as a proper noun is a given name here (周 建平).
+  if (first - e == 2 && (units[e].flags & Unit::kCapital)) return first;
+  if (first - e > 2 || !canBeGivenName(units[e], first - e)) return 0;
+  if (first - e == 1 && mayBeGivenNameCharacter(units, e) && mayBeGivenNameCharacter(units, first)) {
+    return first + 1;
+  }
+  return isPlausibleGivenName(units, e, first) ? first : 0;
 }
 
 // Where units [b, e) spell one of the names of jieba's list (orthography::mayBeName): the length of
@@ -230,6 +292,12 @@ void markNamesInText(std::vector<Unit>& units, std::span<const std::size_t> star
       b = e + 1;
       continue;
     } else if (e - b == 1 && orthography::isSurname(units[b].codePoint) && (units[b].flags & Unit::kCapital) == 0) {
+      if (const std::size_t given = followsTitle(units, b) ? givenNameAfterTitle(units, b) : 0) {
+        setSurname(units[b]);
+        setGivenName(units, e, given);
+        b = given;
+        continue;
+      }
       if (const std::size_t given = givenNameEnd(units, b)) {
         setSurname(units[b]);
         if (given > e) setGivenName(units, e, given);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "context_modal_de.h"
+#include "context_separable.h"
 #include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
@@ -54,6 +55,7 @@ void ContextReading::read(std::size_t from, bool name) {
   if (name) return;
   polyphone::chooseReadings(units_, modelled_);
   readModalDe(units_);
+  readSeparatedVerbs(units_);
 }
 
 void ContextReading::cut(std::size_t from, bool name) {

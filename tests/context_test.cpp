@@ -285,6 +285,63 @@ TEST(Segment, ChangesTonesWithThePinyinInContext) {
   }
 }
 
+// Each reading of Segment's words, a capital marked by ^ after it.
+std::string readingsAndCapitals(std::string_view text) {
+  std::string out;
+  for (const Word& w : Segment(text)) {
+    for (std::size_t k = 0; k < w.readings.size(); ++k) {
+      out += (out.empty() ? "" : " ") + w.readings[k] + (w.capitals[k] ? "^" : "");
+    }
+  }
+  return out;
+}
+
+TEST(Segment, FindsANameAfterATitleAProfessionOrAVerbThatNames) {
+  const Case cases[] = {
+      // A surname with a reading of its own, and a given name of one character or of two cut apart.
+      {"记者曾华报道", "jì zhě zēng^ huá^ bào dào"},
+      {"记者李华来了", "jì zhě lǐ^ huá^ lái le"},
+      {"工程师单晓敏介绍", "gōng chéng shī shàn^ xiǎo^ mǐn jiè shào"},
+      {"副总经理宋雨", "fù zǒng jīng lǐ sòng^ yǔ^"},
+      {"研究员仇海波说", "yán jiū yuán qiú^ hǎi^ bō shuō"},
+      {"她女儿名叫曾华", "tā nǚ ér míng jiào zēng^ huá^"},
+      // No given name after the surname: the character is a common word.
+      {"记者曾多次报道", "jì zhě céng duō cì bào dào"},
+      {"医生常说", "yī shēng cháng shuō"},
+      {"国家高度重视", "guó jiā gāo dù zhòng shì"},
+      {"胎儿宫内生长", "tāi ér gōng nèi shēng zhǎng"},
+      {"我叫车来接你", "wǒ jiào chē lái jiē nǐ"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(readingsAndCapitals(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsEverydayWordsAsEverydaySpeechHasThem) {
+  // Verbs and nouns of everyday speech whose other reading is the common one in written text, read
+  // by the model from the sentences of everyday speech it learns from.
+  const Case cases[] = {
+      {"他买彩票中了一等奖", "tā mǎi cǎi piào zhòng le yī děng jiǎng"},
+      {"医生给我量了血压", "yī shēng gěi wǒ liáng le xuè yā"},
+      {"爷爷在地里干活", "yé ye zài dì lǐ gàn huó"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
+TEST(PinyinInContext, ReadsAVerbAndItsObjectWrittenApartAsTheirWord) {
+  const Case cases[] = {
+      // 请假 qǐngjià, 睡觉 shuìjiào, 照相 zhàoxiàng, 称为 chēngwéi.
+      {"我明天想请一天假", "wǒ míng tiān xiǎng qǐng yī tiān jià"},
+      {"他请了三天假", "tā qǐng le sān tiān jià"},
+      {"周末我想在家睡个懒觉", "zhōu mò wǒ xiǎng zài jiā shuì gè lǎn jiào"},
+      {"我给你们照张相", "wǒ gěi nǐ men zhào zhāng xiàng"},
+      {"他称他为老师", "tā chēng tā wéi lǎo shī"},
+      // A verb repeated, with its complement or after 得 is none (看看 kànkan, 带去 dàiqu, 打更 dǎgēng).
+      {"他看了看我", "tā kàn le kàn wǒ"},
+      {"带她去医院", "dài tā qù yī yuàn"},
+      {"他打得更快", "tā dǎ de gèng kuài"},
+  };
+  for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
+}
+
 // The readings checked by hand in tests/data/context_sentences.txt: the share of the characters
 // with several readings that come out right.
 TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {

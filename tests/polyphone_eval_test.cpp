@@ -1,11 +1,12 @@
-// The labelled sentences the polyphone model was not trained on (g2pL's dev split, web text, and a
-// tenth of CPP's dev split, Wikipedia): how many labelled characters the conversion in context reads
-// right, beside the cut alone.
+// The labelled sentences the polyphone model was not trained on (g2pL's dev split, web text, a tenth
+// of CPP's dev split, Wikipedia, and a quarter of each file written for this project): how many
+// labelled characters the conversion in context reads right, beside the cut alone.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <hanscribe/hanscribe.h>
 
@@ -80,6 +81,33 @@ TEST(PolyphonesHeldOut, WebSentencesAreMostlyReadRight) {
   const Measure m = measured("g2pl_dev");
   EXPECT_EQ(m.sentences, 11400u);
   EXPECT_GE(static_cast<double>(m.right) / static_cast<double>(m.sentences), 0.972);
+}
+
+// The held-out quarter of each file written for this project, in registers the benchmarks hold little
+// of: everyday speech (two files, measured together), names, verse, and traditional characters (read
+// as written).
+TEST(PolyphonesHeldOut, SentencesOfOtherRegistersAreMostlyReadRight) {
+  struct Register {
+    std::vector<std::string> files;
+    std::size_t sentences;
+    double floor;
+  };
+  const Register registers[] = {
+      {{"everyday_a_held_out", "everyday_b_held_out"}, 139, 0.90},
+      {{"names_held_out"}, 30, 0.73},
+      {{"verse_held_out"}, 28, 0.42},
+      {{"traditional_held_out"}, 33, 0.84},
+  };
+  for (const Register& r : registers) {
+    Measure total;
+    for (const std::string& file : r.files) {
+      const Measure m = measured(file);
+      total.sentences += m.sentences;
+      total.right += m.right;
+    }
+    EXPECT_EQ(total.sentences, r.sentences) << r.files.front();
+    EXPECT_GE(static_cast<double>(total.right) / static_cast<double>(total.sentences), r.floor) << r.files.front();
+  }
 }
 
 }  // namespace

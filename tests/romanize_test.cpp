@@ -404,6 +404,43 @@ TEST(Romanize, WordsOfTheOrthography) {
   }
 }
 
+// Set phrases: sayings by their words; idioms as two pairs or one word, by how they divide; fractions,
+// percentages and decimals by their parts.
+TEST(Romanize, SayingsIdiomsAndFractions) {
+  const TextCase cases[] = {
+      // Sayings and lines of five syllables or more, whether or not the dictionaries mark them.
+      {"有志者事竟成", "Yǒuzhìzhě shì jìng chéng"},
+      {"他对这件事心有余而力不足。", "Tā duì zhè jiàn shì xīn yǒuyú ér lì bùzú."},
+      {"千里之行，始于足下", "Qiānlǐ zhī xíng, shǐ yú zúxià"},
+      {"失败是成功之母", "Shībài shì chénggōng zhī mǔ"},
+      {"需求层次理论", "Xūqiú céngcì lǐlùn"},
+      {"苯丙酮尿症", "Běnbǐngtóngniàozhèng"},
+      // Idioms CC-CEDICT marks, though jieba's list does not: two pairs.
+      {"为时未晚", "Wéishí-wèiwǎn"},
+      {"半途而废", "Bàntú-érfèi"},
+      {"山清水秀", "Shānqīng-shuǐxiù"},
+      // Idioms that do not divide into two pairs: joined.
+      {"迫不及待", "Pòbùjídài"},
+      {"燃眉之急", "Ránméizhījí"},
+      {"不约而同", "Bùyuē'értóng"},
+      {"爱莫能助", "Àimònéngzhù"},
+      // A suffix third: three and one. Two common words that only jieba's list calls an idiom: apart.
+      {"旁观者清", "Pángguānzhě qīng"},
+      {"及时处理", "Jíshí chǔlǐ"},
+      // Fractions, percentages, decimals.
+      {"百分之三十", "Bǎi fēn zhī sānshí"},
+      {"三分之一", "Sān fēn zhī yī"},
+      {"四分之三的人", "Sì fēn zhī sān de rén"},
+      {"零点五", "Líng diǎn wǔ"},
+      {"百分比", "Bǎifēnbǐ"},
+      {"五分钟", "Wǔ fēnzhōng"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
 // Where the tone form changes what the rules write: hyphens, apostrophes, neutral tones, capitals.
 TEST(Romanize, WordsOfTheOrthographyInEachToneForm) {
   struct FormCase {

@@ -56,7 +56,8 @@ The rules:
   is what the library needs.
 - Parts of speech: each word, and each character alone that the list has as a word, carries the
   tag jieba's list gives it (of the simplified form for a traditional one), numbered in the order
-  of their names, 0 for none.
+  of their names, 0 for none. A word that an entry of CC-CEDICT glosses "(idiom)" carries IDIOM_TAG
+  beside its tag: jieba's list tags many idioms otherwise (纸上谈兵 n, 说来话长 l).
 - Surnames: a character whose entries have a sense "surname ...", with the reading of such an entry
   (one that differs from the character alone first, then the first in the file), where it differs
   from the character alone; two-character surnames from the senses "two-character surname" or
@@ -78,6 +79,7 @@ SETTING_POSITION_SHIFT = 13
 SETTING_CAPITAL = 1 << 12
 READING_ID_LIMIT = 1 << 12
 TAG_NAME_SIZE = 8  # phrase::kTagNameSize in src/phrase_dict_tables.h
+IDIOM_TAG = 1 << 7  # phrase::kIdiomTag in src/phrase_dict_tables.h
 START_CLASSIFIER = 1 << 15  # phrase::kStartClassifier in src/phrase_dict_tables.h
 START_FINAL_NEUTRAL = 1 << 14
 BLOCK_SHIFT = 8
@@ -102,7 +104,7 @@ class Data:
         self.final_neutrals = self.final_neutral_readings()
         self.frequencies = jieba_data.load(jieba_data.cache_dir())
         self.tag_names = [""] + sorted({tag for _, tag in self.frequencies.values()})
-        assert max(len(t) for t in self.tag_names) < TAG_NAME_SIZE
+        assert max(len(t) for t in self.tag_names) < TAG_NAME_SIZE and len(self.tag_names) <= IDIOM_TAG
         self.tag_numbers = {tag: number for number, tag in enumerate(self.tag_names)}
         self.total = sum(count for count, _ in self.frequencies.values())
         self.unknown_cost = self.cost(UNKNOWN_COUNT)
@@ -111,6 +113,10 @@ class Data:
         """The number of the part of speech jieba's list gives a word (or its simplified form), or 0."""
         found = self.frequencies.get(key) or self.frequencies.get(simplified)
         return self.tag_numbers[found[1]] if found else 0
+
+    def is_idiom(self, key):
+        """Whether an entry of the key glosses it "(idiom)"."""
+        return any("(idiom)" in sense for e in self.entries.get(key, []) for sense in e.senses)
 
     def word_count(self, key, simplified):
         """How often jieba's list counts a word (or its simplified form), or None."""
@@ -337,8 +343,8 @@ class Emitter:
             settings_begin.append(len(settings))
             ends_word = None in node and len(key) > 1
             node_cost.append(node[None][1] if ends_word else self.data.alone_cost(ch) if len(key) == 1 else 0)
-            node_tag.append(self.data.tag(key, node[None][0].simplified) if ends_word
-                            else self.data.tag(key, key) if len(key) == 1 else 0)
+            node_tag.append(self.data.tag(key, node[None][0].simplified) | (IDIOM_TAG if self.data.is_idiom(key) else 0)
+                            if ends_word else self.data.tag(key, key) if len(key) == 1 else 0)
             if ends_word:
                 settings += self.word_settings(key, node[None][0])
             children = sorted((c for c in node if c is not None), key=lambda c: self.entry_number[ord(c)])

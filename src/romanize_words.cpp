@@ -111,8 +111,8 @@ bool isMeasure(const std::vector<Unit>& units, std::size_t i) {
 }
 
 // Numerals and the measure word or noun after them in one word of the cut, apart: 一 个 人, 三十 万
-// 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor those that are no
-// number of things (the list tags them other than m).
+// 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor months, nor those
+// that are no number of things (the list tags them other than m).
 void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view oneWords = U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手";
   std::size_t n = b;
@@ -122,6 +122,7 @@ void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   const std::string_view tag = phrase::tagName(units[b].tag);
   if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
   if (n == b + 1 && units[b].codePoint == U'一' && contains(oneWords, units[n].codePoint)) return;
+  if (n + 1 == e && units[n].codePoint == U'月') return;  // a month: èryuè, shí'èryuè
   units[n].flags |= Unit::kWordStart;
   if (n + 1 < e && isMeasure(units, n)) units[n + 1].flags |= Unit::kWordStart;
 }

@@ -405,8 +405,8 @@ TEST(Romanize, WordsOfTheOrthography) {
 }
 
 // Set phrases: sayings by their words; idioms as two pairs or one word, by how they divide; fractions,
-// percentages and decimals by their parts.
-TEST(Romanize, SayingsIdiomsAndFractions) {
+// percentages and decimals by their parts; the calendar in lower case.
+TEST(Romanize, SayingsIdiomsNumbersAndMonths) {
   const TextCase cases[] = {
       // Sayings and lines of five syllables or more, whether or not the dictionaries mark them.
       {"有志者事竟成", "Yǒuzhìzhě shì jìng chéng"},
@@ -434,6 +434,10 @@ TEST(Romanize, SayingsIdiomsAndFractions) {
       {"零点五", "Líng diǎn wǔ"},
       {"百分比", "Bǎifēnbǐ"},
       {"五分钟", "Wǔ fēnzhōng"},
+      // Months and days of the week are common words, which CC-CEDICT capitalises as English does.
+      {"他二月来，十二月走。", "Tā èryuè lái, shí'èryuè zǒu."},
+      {"我们星期一见", "Wǒmen xīngqīyī jiàn"},
+      {"三个月", "Sān gè yuè"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -63,9 +63,18 @@ std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t 
   return h;
 }
 
+// Whether a unit without an entry goes on with the clause: a letter, a digit, or a mark that opens a
+// title or a quotation (写成了《史记》, 用了5天).
+bool continuesClause(const Unit& u) {
+  static constexpr std::u32string_view opening = U"《〈“‘「『（(";
+  const std::int32_t cp = u.codePoint;
+  return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || contains(opening, cp);
+}
+
 // Whether the word ending at unit e ends its sentence or clause: punctuation or the end of the text
 // after it, or a modal particle and then punctuation.
 bool endsClause(const std::vector<Unit>& units, std::size_t e) {
+  if (e < units.size() && units[e].entry < 0 && continuesClause(units[e])) return false;
   if (!hasEntry(units, e)) return true;
   return contains(kModalParticles, units[e].codePoint) && !hasEntry(units, e + 1);
 }
@@ -466,6 +475,29 @@ void settleSingleWords(std::vector<Unit>& units) {
   }
 }
 
+// The words of a title in 《》 are capitalised, but its function words (particles, prepositions,
+// conjunctions): "Píngfán de Shìjiè", "Tiānwén yǔ Kōngjiān". Characters that stand alone one after
+// another are a name the dictionaries lack, not words; only the first is capitalised.
+void capitalizeTitles(std::vector<Unit>& units) {
+  bool inTitle = false;
+  for (std::size_t b = 0; b < units.size();) {
+    Unit& u = units[b];
+    if (u.entry < 0) {
+      if (u.codePoint == U'《') inTitle = true;
+      if (u.codePoint == U'》') inTitle = false;
+      ++b;
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b);
+    const bool afterAlone = e == b + 1 && b > 0 && hasEntry(units, b - 1) && wordEnd(units, b - 1) == b;
+    if (inTitle && !afterAlone && (u.flags & kUserWordUnit) == 0 &&
+        std::string_view("upcy").find(tagClass(u)) == std::string_view::npos) {
+      u.flags |= Unit::kCapital;
+    }
+    b = e;
+  }
+}
+
 }  // namespace
 
 void cutOrthographicWords(std::vector<Unit>& units) {
@@ -474,6 +506,7 @@ void cutOrthographicWords(std::vector<Unit>& units) {
   joinDoubledPairs(units);
   joinVerbs(units);
   settleSingleWords(units);
+  capitalizeTitles(units);
 }
 
 bool isIdiomOfTwoPairs(std::string_view word) {

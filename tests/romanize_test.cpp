@@ -276,7 +276,7 @@ TEST(Romanize, WordsOfSegment) {
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"中华人民共和国", "Zhōnghuá Rénmín Gònghéguó"},
       {"毛泽东说", "Máo Zédōng shuō"},
-      {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
+      {"我买了iPhone手机", "Wǒ mǎile iPhone shǒujī"},
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
       {"中国·abc", "Zhōngguó·abc"},
       {"中国·", "Zhōngguó·"},
@@ -405,8 +405,8 @@ TEST(Romanize, WordsOfTheOrthography) {
 }
 
 // Set phrases: sayings by their words; idioms as two pairs or one word, by how they divide; fractions,
-// percentages and decimals by their parts; the calendar in lower case.
-TEST(Romanize, SayingsIdiomsNumbersAndMonths) {
+// percentages and decimals by their parts; the calendar in lower case; titles.
+TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
   const TextCase cases[] = {
       // Sayings and lines of five syllables or more, whether or not the dictionaries mark them.
       {"有志者事竟成", "Yǒuzhìzhě shì jìng chéng"},
@@ -438,6 +438,12 @@ TEST(Romanize, SayingsIdiomsNumbersAndMonths) {
       {"他二月来，十二月走。", "Tā èryuè lái, shí'èryuè zǒu."},
       {"我们星期一见", "Wǒmen xīngqīyī jiàn"},
       {"三个月", "Sān gè yuè"},
+      // The words of a title are capitalised, its function words not; a name the dictionaries lack
+      // only at its start. 了 before a title or a digit does not end its clause.
+      {"她买了《新华字典》和《唐诗三百首》。", "Tā mǎile \"Xīnhuá Zìdiǎn\" hé \"Tángshī Sānbǎi Shǒu\"."},
+      {"《科学与生活》", "\"Kēxué yǔ Shēnghuó\""},
+      {"《天工开物》", "\"Tiān gōng kāi wù\""},
+      {"他跑了5公里。", "Tā pǎole 5 gōnglǐ."},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);

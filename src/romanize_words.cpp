@@ -96,7 +96,8 @@ std::uint16_t readingOfText(std::string_view text) {
 struct Readings {
   std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
                 li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
-                wei = readingOfText("wéi"), a = readingOfText("à");
+                wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
+                liao = readingOfText("liǎo"), zhao = readingOfText("zháo");
 };
 const Readings& readings() {
   static const Readings r;
@@ -354,6 +355,36 @@ void joinDoubledPairs(std::vector<Unit>& units) {
   }
 }
 
+// The complement of a potential form after 不, with the reading it takes there: one of result or
+// direction (上, 完, 起), 了 liǎo, 着 zháo; 0 if none.
+std::uint16_t potentialComplement(const Unit& u) {
+  if (u.codePoint == kLe) return readings().liao;
+  if (u.codePoint == kZhe) return readings().zhao;
+  return contains(kComplements, u.codePoint) ? u.reading : 0;
+}
+
+// A one-syllable verb, 不 and a one-syllable complement are one word, 不 without its tone: the
+// potential form (吃不了 chībuliǎo, 追不上 zhuībushàng), as the dictionary writes 说不定.
+void joinPotentialComplements(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b + 3 <= units.size(); ++b) {
+    if (units[b + 1].codePoint != U'不' || units[b].entry < 0 || units[b + 2].entry < 0) continue;
+    if ((units[b].flags & kUserWordUnit) || wordEnd(units, b) != b + 1 || tagClass(units[b]) != 'v' ||
+        contains(kNoComplement, units[b].codePoint)) {
+      continue;
+    }
+    const std::size_t e = wordEnd(units, b + 1) == b + 3 ? b + 3 : wordEnd(units, b + 2);
+    const std::uint16_t complement = potentialComplement(units[b + 2]);
+    if (e != b + 3 || complement == 0 || (units[b + 1].flags & kUserWordUnit) || (units[b + 2].flags & kUserWordUnit)) {
+      continue;
+    }
+    units[b + 1].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    units[b + 2].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    setReading(units[b + 1], readings().bu);
+    setReading(units[b + 2], complement);
+    b += 2;
+  }
+}
+
 void joinVerbs(std::vector<Unit>& units) {
   std::size_t previous = units.size();  // the start of the word before, if it is right before
   bool previousVerbByComplement = false;
@@ -504,6 +535,7 @@ void cutOrthographicWords(std::vector<Unit>& units) {
   divideWords(units);
   divideFractions(units);
   joinDoubledPairs(units);
+  joinPotentialComplements(units);
   joinVerbs(units);
   settleSingleWords(units);
   capitalizeTitles(units);

@@ -327,8 +327,11 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"火车到了。", "Huǒchē dào le."},
       {"你吃了吗？", "Nǐ chī le ma?"},
       {"他看报。", "Tā kàn bào."},
-      // Verb and complement: joined when both are one syllable.
+      // Verb and complement: joined when both are one syllable, and so is the potential form of three.
       {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},
+      {"我一个人吃不了。", "Wǒ yī gè rén chībuliǎo."},
+      {"他跑得快，我追不上。", "Tā pǎo de kuài, wǒ zhuībushàng."},
+      {"你去不去？", "Nǐ qù bù qù?"},
       {"请你抓住绳子。", "Qǐng nǐ zhuāzhù shéngzi."},
       {"他走进来了。", "Tā zǒu jìnlái le."},
       {"请把房间整理好。", "Qǐng bǎ fángjiān zhěnglǐ hǎo."},
@@ -357,6 +360,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
       {"打电话", "Dǎ diànhuà"},
       {"快点儿", "Kuài diǎnr"},
+      {"最高气温", "Zuì gāo qìwēn"},
+      {"最后", "Zuìhòu"},
       {"你好！", "Nǐ hǎo!"},
       {"啊！真美！", "À! Zhēn měi!"},
       // Idioms: two pairs take a hyphen, the others are joined.

@@ -33,6 +33,8 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
   jieba tags v, l or not at all are apart too: 打电话 dǎ diànhuà, 有意思 yǒu yìsi.
 - A one-syllable adjective and 些, 一些, 点儿, 一点儿: apart (快点儿 kuài diǎnr).
+- 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
+  the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
   (你好 nǐ hǎo).
 - A word of a verb and an aspect particle (去过, 到了, 穿着; jieba tags the verb v and the word v or
@@ -84,6 +86,7 @@ GENERIC_TERMS = {
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
 PERSONAL_PRONOUNS = set("我你他她它您")
+SUPERLATIVE = set("最")
 ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
 PLACE_PREPOSITIONS = ("on ", "in ", "inside", "outside", "under", "beneath", "below", "above", "at ",
@@ -285,6 +288,13 @@ def adjective_breaks(data, word):
     return 0
 
 
+def superlative_breaks(data, word):
+    """最 and a one-syllable adjective are apart: zuì gāo qìwēn."""
+    if len(word) == 2 and word[0] in SUPERLATIVE and data.tag(word) in ("a", "d") and data.tag(word[1]) == "a":
+        return breaks_of([1])
+    return 0
+
+
 def pronoun_breaks(data, word):
     """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, but 我们 and 他人 stay."""
     if len(word) == 2 and word[0] in PERSONAL_PRONOUNS and word[1] != "们" and data.tag(word) in (None, "l"):
@@ -382,7 +392,7 @@ def word_info(data, word):
     if is_idiom(data, word):
         return info
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
-                 pronoun_breaks, verb_object_breaks):
+                 superlative_breaks, pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)

@@ -244,6 +244,43 @@ void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(length[i])) units[b + i].flags |= Unit::kWordStart;
 }
 
+// An organisation that the cut took as several words (北京 协和 医院), found from a proper noun on:
+// written by the words the orthography table gives it, each capitalised.
+void markOrganisations(std::vector<Unit>& units) {
+  for (std::size_t b = 0; b < units.size();) {
+    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) || !(units[b].flags & Unit::kCapital)) {
+      ++b;
+      continue;
+    }
+    std::uint64_t hash = orthography::kHashStart;
+    std::size_t end = b;
+    std::uint16_t info = 0;
+    for (std::size_t e = b; hasEntry(units, e) && (units[e].flags & kUserWordUnit) == 0;) {
+      const std::size_t next = wordEnd(units, e);
+      if (next - b > phrase::kMaxWordLength) break;
+      for (std::size_t k = e; k < next; ++k) hash = orthography::hashStep(hash, units[k].codePoint);
+      const std::uint16_t found = e > b ? orthography::infoOf(hash) : 0;
+      if (found & orthography::kOrganisation) {
+        end = next;
+        info = found;
+      }
+      e = next;
+    }
+    if (end == b) {
+      b = wordEnd(units, b);
+      continue;
+    }
+    for (std::size_t k = 1; k < end - b; ++k) {
+      if (info & orthography::kBreaksMask & (1u << k)) {
+        units[b + k].flags |= Unit::kWordStart | Unit::kCapital;
+      } else {
+        units[b + k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+      }
+    }
+    b = end;
+  }
+}
+
 bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEntry(units, i) && isNumeral(units[i].codePoint); }
 
 // Fractions, percentages and decimals are written by their parts, whatever words the cut made of them:
@@ -277,7 +314,7 @@ void divideWords(std::vector<Unit>& units) {
       for (std::size_t k = 1; k < e - b; ++k) {
         if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
         units[b + k].flags |= Unit::kWordStart;
-        if (info & orthography::kPlace) units[b + k].flags |= Unit::kCapital;
+        if (info & (orthography::kPlace | orthography::kOrganisation)) units[b + k].flags |= Unit::kCapital;
       }
       if ((info & orthography::kBreaksMask) == 0 && isLongSetPhrase(units, b, e)) {
         divideSetPhrase(units, b, e, false);
@@ -533,6 +570,7 @@ void capitalizeTitles(std::vector<Unit>& units) {
 
 void cutOrthographicWords(std::vector<Unit>& units) {
   divideWords(units);
+  markOrganisations(units);
   divideFractions(units);
   joinDoubledPairs(units);
   joinPotentialComplements(units);

@@ -397,6 +397,9 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"黑龙江", "Hēilóngjiāng"},
       {"台湾海峡", "Táiwān Hǎixiá"},
       {"中国人", "Zhōngguórén"},
+      // Organisations, however the cut divides them: each word capitalised.
+      {"他在上海交通大学读书。", "Tā zài Shànghǎi Jiāotōng Dàxué dúshū."},
+      {"她去了上海人民出版社。", "Tā qùle Shànghǎi Rénmín Chūbǎnshè."},
       // Quotations and titles inside a quotation take single quotes.
       {"“他说‘好’。”", "\"Tā shuō 'hǎo'.\""},
       {"“你看过《红楼梦》吗？”", "\"Nǐ kànguo 'Hónglóu Mèng' ma?\""},

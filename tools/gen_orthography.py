@@ -18,6 +18,10 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   noun and an entry of CC-CEDICT capitalises the term, or the first sense names what the term names
   (River for 江 and 河, Lake for 湖 ...). An entry whose first sense points at something else keeps
   the name whole (黑龙江, the province), and so does one that CC-CEDICT capitalises inside (台湾海峡).
+- Organisations: a word that jieba tags nt, that begins with a word CC-CEDICT capitalises and that
+  divides into CC-CEDICT words, is written by its words, each capitalised (北京协和医院 Běijīng Xiéhé
+  Yīyuàn, 上海图书馆 Shànghǎi Túshūguǎn); the names pass looks for it from a proper noun on, across the
+  words of the cut.
 - A proper noun that CC-CEDICT capitalises once and that divides into a proper noun and common
   CC-CEDICT words is written by its words, the first capitalised: 北京烤鸭 Běijīng kǎoyā (马来西亚
   stays one).
@@ -64,6 +68,7 @@ import jieba_data
 import phrase_data
 
 BREAKS_MASK = 0xFF
+ORGANISATION = 1 << 8
 ASPECT_ENDING = 1 << 9
 NOT_NAME = 1 << 10
 PREFIXED_SURNAME = 1 << 12
@@ -387,10 +392,24 @@ def is_aspect_ending(data, word):
     return True
 
 
+def organisation_info(data, word):
+    """The breaks and flag of an organisation written by its words, each capitalised, or 0."""
+    if data.tag(word) != "nt":
+        return 0
+    division = fewest_words(data, word)
+    first = data.entries.get(word[:division[0]]) if division else None
+    if not first or not phrase_data.chosen_entry(first).capitals[0]:
+        return 0
+    return breaks_of(division[:-1]) | ORGANISATION
+
+
 def word_info(data, word):
     info = 0
     if is_idiom(data, word):
         return info
+    organisation = organisation_info(data, word)
+    if organisation:
+        return organisation
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
                  superlative_breaks, pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)

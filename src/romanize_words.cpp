@@ -97,7 +97,7 @@ struct Readings {
   std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
                 li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
                 wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
-                liao = readingOfText("liǎo"), zhao = readingOfText("zháo");
+                liao = readingOfText("liǎo"), zhao = readingOfText("zháo"), de = readingOfText("de");
 };
 const Readings& readings() {
   static const Readings r;
@@ -374,6 +374,21 @@ std::uint16_t toneless(std::uint16_t reading) {
   return found != 0 ? found : reading;
 }
 
+// Whether two doubled words stand each on its own, a noun or verb and an adverb or time word after
+// it (爸爸 常常, 妈妈 慢慢), not the halves of one AABB word.
+bool areTwoDoubledWords(const std::vector<Unit>& units, std::size_t b) {
+  const std::uint32_t second = lexicon::nodeOf(units, b + 2, b + 4);
+  const char tag = lexicon::tagOf(second).empty() ? '\0' : lexicon::tagOf(second)[0];
+  return lexicon::nodeOf(units, b, b + 2) != 0 && second != 0 && (tag == 'd' || tag == 't');
+}
+
+// Whether the cut took the last character of an AABB and the particle 地 after it as a word (开开心心地:
+// 心地 xīndì); the particle then stands apart.
+bool endsInParticleWord(const std::vector<Unit>& units, std::size_t b) {
+  return hasEntry(units, b + 4) && units[b + 4].codePoint == U'地' && (units[b + 3].flags & Unit::kWordStart) &&
+         wordEnd(units, b + 3) == b + 5;
+}
+
 // Four characters AABB that the cut took as several words (来来往往, 清清楚楚) are one word, each
 // character with its reading alone: the writer joins the pairs with a hyphen.
 void joinDoubledPairs(std::vector<Unit>& units) {
@@ -382,8 +397,14 @@ void joinDoubledPairs(std::vector<Unit>& units) {
     // The rare test first: a character doubled.
     if (u[0].codePoint != u[1].codePoint || u[2].codePoint != u[3].codePoint || u[0].codePoint == u[2].codePoint) continue;
     if (u[0].entry < 0 || !(u[0].flags & Unit::kWordStart) || u[1].entry < 0 || u[2].entry < 0 || u[3].entry < 0) continue;
-    if (wordEnd(units, b) == b + 4 || (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart))) continue;
-    if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital)) continue;
+    if (wordEnd(units, b) == b + 4) continue;
+    const bool particleAfter = endsInParticleWord(units, b);
+    if (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart) && !particleAfter) continue;
+    if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital) || areTwoDoubledWords(units, b)) continue;
+    if (particleAfter) {
+      startWord(units, b + 4, b + 5);
+      setReading(units[b + 4], readings().de);
+    }
     for (std::size_t k = b; k < b + 4; ++k) {
       units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
       if (k > b) units[k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);

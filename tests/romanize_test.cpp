@@ -357,6 +357,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"说说", "Shuōshuo"},
       {"来来往往", "Láilái-wǎngwǎng"},
       {"清清楚楚", "Qīngqīng-chǔchǔ"},
+      {"他们开开心心地走了", "Tāmen kāikāi-xīnxīn de zǒu le"},
+      {"妈妈慢慢走", "Māma mànmàn zǒu"},
       // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
       {"打电话", "Dǎ diànhuà"},
       {"快点儿", "Kuài diǎnr"},

@@ -43,7 +43,7 @@ constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
 constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
-constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾镇乡村";
+constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾港镇乡村";
 
 // The first letter of a unit's part of speech (v, n, a ...), '\0' for none.
 char tagClass(const Unit& u) { return phrase::tagNames[u.tag][0]; }

@@ -364,6 +364,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"快点儿", "Kuài diǎnr"},
       {"最高气温", "Zuì gāo qìwēn"},
       {"最后", "Zuìhòu"},
+      {"他从来不看书", "Tā cónglái bù kàn shū"},
       {"你好！", "Nǐ hǎo!"},
       {"啊！真美！", "À! Zhēn měi!"},
       // Idioms: two pairs take a hyphen, the others are joined.
@@ -395,6 +396,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"泰山", "Tài Shān"},
       {"洞庭湖", "Dòngtíng Hú"},
       {"黄浦江", "Huángpǔ Jiāng"},
+      {"从天津港出发", "Cóng Tiānjīn Gǎng chūfā"},
+      {"我去长白山", "Wǒ qù Chángbái Shān"},
       {"广东省", "Guǎngdōng Shěng"},
       {"黑龙江", "Hēilóngjiāng"},
       {"台湾海峡", "Táiwān Hǎixiá"},

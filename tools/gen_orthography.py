@@ -37,6 +37,7 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
   jieba tags v, l or not at all are apart too: 打电话 dǎ diànhuà, 有意思 yǒu yìsi.
 - A one-syllable adjective and 些, 一些, 点儿, 一点儿: apart (快点儿 kuài diǎnr).
+- An adverb of two syllables and 不 or 没 after it in a word of three: apart (从来不 cónglái bù).
 - 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
   the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
@@ -84,14 +85,16 @@ FUNCTION_TAGS = "pcud"
 VERB_LIKE = set("没有")
 
 GENERIC_TERMS = {
-    "山": ("mount", "mt", "mountain"), "峰": ("peak", "mount", "mountain"),
-    "江": ("river",), "河": ("river",), "湖": ("lake",), "海": ("sea",), "岛": ("island",),
+    "山": ("mount", "mt", "mountain", "mountains"), "峰": ("peak", "mount", "mountain"),
+    "江": ("river",), "河": ("river",), "湖": ("lake",), "海": ("sea", "lake"), "岛": ("island",),
+    "港": ("port", "harbor", "harbour"),
     "省": ("province",), "市": ("city", "municipality"), "县": ("county",),
     "湾": ("bay", "gulf"), "镇": ("town",), "乡": ("township", "village"), "村": ("village",),
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
 PERSONAL_PRONOUNS = set("我你他她它您")
 SUPERLATIVE = set("最")
+NEGATIONS = set("不没")
 ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
 PLACE_PREPOSITIONS = ("on ", "in ", "inside", "outside", "under", "beneath", "below", "above", "at ",
@@ -293,6 +296,13 @@ def adjective_breaks(data, word):
     return 0
 
 
+def negated_adverb_breaks(data, word):
+    """An adverb and the negation after it are apart: cónglái méi qùguo."""
+    if len(word) == 3 and word[2] in NEGATIONS and data.tag(word[:2]) == "d" and data.tag(word) in (None, "d"):
+        return breaks_of([2])
+    return 0
+
+
 def superlative_breaks(data, word):
     """最 and a one-syllable adjective are apart: zuì gāo qìwēn."""
     if len(word) == 2 and word[0] in SUPERLATIVE and data.tag(word) in ("a", "d") and data.tag(word[1]) == "a":
@@ -411,7 +421,7 @@ def word_info(data, word):
     if organisation:
         return organisation
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
-                 superlative_breaks, pronoun_breaks, verb_object_breaks):
+                 superlative_breaks, negated_adverb_breaks, pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)

@@ -365,6 +365,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"最高气温", "Zuì gāo qìwēn"},
       {"最后", "Zuìhòu"},
       {"他从来不看书", "Tā cónglái bù kàn shū"},
+      {"我不能去。", "Wǒ bù néng qù."},
+      {"这个不错", "Zhège bùcuò"},
       {"你好！", "Nǐ hǎo!"},
       {"啊！真美！", "À! Zhēn měi!"},
       // Idioms: two pairs take a hyphen, the others are joined.

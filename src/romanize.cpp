@@ -222,6 +222,7 @@ class Writer {
   Numeral lastNumeral_ = Numeral::None;
   bool lastInNumber_ = false;      // in a word of numerals, or in the numeral after 第
   bool lastAfterNumeral_ = false;  // right after another numeral syllable
+  bool lastAfterTen_ = false;      // a digit right after 十: the 五 of 十五
   int numberSyllables_ = 0;        // the numeral syllables written together up to the last
   bool lastSingleSyllable_ = false;
   bool inOrdinal_ = false;         // in the numeral after 第 within one word
@@ -363,6 +364,7 @@ void Writer::syllable(const Syllable& given) {
   sentenceStart_ = false;
   afterColon_ = false;
   lastAfterNumeral_ = afterSyllable && lastNumeral_ != Numeral::None && s.numeral != Numeral::None;
+  lastAfterTen_ = lastAfterNumeral_ && lastNumeral_ == Numeral::Ten && s.numeral == Numeral::Digit;
   lastCp_ = s.cp;
   lastNumeral_ = s.numeral;
   const bool wasInNumber = lastInNumber_;
@@ -380,8 +382,9 @@ void Writer::syllable(const Syllable& given) {
 Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
   const bool numeral = s.numeral != Numeral::None;
   const bool inNumber = !s.wordStart || (s.numeralWord && lastInNumber_);
-  if (inNumber && numeral && !lastAfterNumeral_ && lastNumeral_ == Numeral::Digit && s.numeral == Numeral::Digit &&
-      isEstimate(lastCp_, s.cp)) {
+  // Two neighbouring digits of an estimate, alone or as the units after 十: sān-wǔ, shíwǔ-liù.
+  if (inNumber && numeral && (!lastAfterNumeral_ || lastAfterTen_) && lastNumeral_ == Numeral::Digit &&
+      s.numeral == Numeral::Digit && isEstimate(lastCp_, s.cp)) {
     return Join::Hyphen;
   }
   // Digits read one by one stand apart, whatever word holds them: èr líng yī èr (not 一一 yīyī).

@@ -380,6 +380,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"第3章", "Dì 3 zhāng"},
       {"三五天", "Sān-wǔ tiān"},
       {"七八个", "Qī-bā gè"},
+      {"十五六个人", "Shíwǔ-liù gè rén"},
+      {"二十三四岁", "Èrshísān-sì suì"},
       {"一百多个", "Yībǎi duō gè"},
       {"十几个", "Shíjǐ gè"},
       {"几十根", "Jǐshí gēn"},

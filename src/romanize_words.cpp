@@ -335,10 +335,11 @@ void divideWords(std::vector<Unit>& units) {
 }
 
 // Whether an aspect particle joins the word before it, of that part of speech: a verb, or a word
-// that the list tags otherwise but that stands as a verb here (下 f in 雨下了, 参观 n in 参观了).
+// that the list tags otherwise but that stands as a verb here (下 f in 雨下了, 参观 n in 参观了; a
+// preposition takes no 了, so 用 p and 给 p in 用了, 给了 are verbs).
 bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
   if (verbByComplement || tag == 'v' || tag == 'f') return true;
-  if (particle == kLe) return tag == 'a' || tag == 'n' || tag == 'i' || tag == 'l';
+  if (particle == kLe) return tag == 'a' || tag == 'n' || tag == 'i' || tag == 'l' || tag == 'p' || tag == 'z';
   return particle == kZhe && tag == 'a';
 }
 

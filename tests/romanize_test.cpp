@@ -326,6 +326,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你去过长城吗？", "Nǐ qùguo Chángchéng ma?"},
       {"火车到了。", "Huǒchē dào le."},
       {"你吃了吗？", "Nǐ chī le ma?"},
+      {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.
       {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},

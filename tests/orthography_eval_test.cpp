@@ -333,10 +333,11 @@ TEST(OrthographyEval, HandWrittenSentences) {
 // apart from the rules; the guard is on the quarter kept apart.
 TEST(OrthographyEval, DevelopmentSentences) {
   const Figures f = measure(HANSCRIBE_ORTHOGRAPHY_DEV, [](std::string_view chinese, int) { return crc32(chinese) % 4 == 0; });
-  EXPECT_GE(f.apart.exactShare(), 0.45);
-  EXPECT_GE(f.apart.breakF1(), 0.93);
-  EXPECT_GE(f.apart.capitalF1(), 0.97);
-  EXPECT_GE(f.apart.readingShare(), 0.97);
+  // A little below what the rules reach on it, so that a change that loses ground shows.
+  EXPECT_GE(f.apart.exactShare(), 0.55);
+  EXPECT_GE(f.apart.breakF1(), 0.955);
+  EXPECT_GE(f.apart.capitalF1(), 0.98);
+  EXPECT_GE(f.apart.readingShare(), 0.975);
 }
 
 }  // namespace

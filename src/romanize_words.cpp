@@ -189,11 +189,10 @@ void divideSetPhrase(std::vector<Unit>& units, std::size_t b, std::size_t e, boo
   }
 }
 
-// Whether a word of the cut is a set phrase that the orthography writes by its words: five syllables
-// or more, an idiom or a fixed expression (jieba's l), no name.
-bool isLongSetPhrase(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+// Whether a word of the cut (of that node) is a set phrase that the orthography writes by its words:
+// five syllables or more, an idiom or a fixed expression (jieba's l), no name.
+bool isLongSetPhrase(const std::vector<Unit>& units, std::size_t b, std::size_t e, std::uint32_t node) {
   if (e - b < 5 || hasCapital(units, b, e)) return false;
-  const std::uint32_t node = lexicon::nodeOf(units, b, e);
   return lexicon::isIdiom(node) || lexicon::tagOf(node) == "l";
 }
 
@@ -203,22 +202,23 @@ bool isLongUntaggedWord(const std::vector<Unit>& units, std::size_t b, std::size
   return e - b >= 5 && units[b].tag == 0 && !hasCapital(units, b, e);
 }
 
-// A four-character idiom whose third character is a suffix is a word of three and one: 旁观者 清.
-void divideIdiomOfThreeAndOne(std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  if (e - b != 4 || !lexicon::isIdiom(lexicon::nodeOf(units, b, e))) return;
+// A four-character idiom (of that node) whose third character is a suffix is a word of three and one:
+// 旁观者 清.
+void divideIdiomOfThreeAndOne(std::vector<Unit>& units, std::size_t b, std::size_t e, std::uint32_t node) {
+  if (e - b != 4 || !lexicon::isIdiom(node)) return;
   if (lexicon::tagOf(lexicon::nodeOf(units, b + 2, b + 3)) != "k" || lexicon::nodeOf(units, b, b + 3) == 0) return;
   startWord(units, b, b + 3);
   startWord(units, b + 3, e);
 }
 
-// A long common word of the cut (four characters or more; no idiom, name or number) written by its
-// words: the fewest words of two or three characters of the phrase table, or one-character function
-// words, the first as long as it can be: 国民 生产 总值, 为 人民 服务; 研究生院 stays whole. A phrase
-// that only jieba's list calls an idiom, of two common words, is no idiom: 及时 处理.
-void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+// A long common word of the cut (of that node; four characters or more; no idiom, name or number)
+// written by its words: the fewest words of two or three characters of the phrase table, or
+// one-character function words, the first as long as it can be: 国民 生产 总值, 为 人民 服务;
+// 研究生院 stays whole. A phrase that only jieba's list calls an idiom, of two common words, is no
+// idiom: 及时 处理.
+void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e, std::uint32_t node) {
   if (e - b < 4 || e - b > phrase::kMaxWordLength) return;
   const std::string_view tag = phrase::tagName(units[b].tag);
-  const std::uint32_t node = lexicon::nodeOf(units, b, e);
   const bool twoCommonWords = e - b == 4 && lexicon::isCommon(lexicon::nodeOf(units, b, b + 2)) &&
                               lexicon::isCommon(lexicon::nodeOf(units, b + 2, e));
   if (phrase::isIdiom(node) || (tag == "i" && !twoCommonWords)) return;
@@ -244,60 +244,50 @@ void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(length[i])) units[b + i].flags |= Unit::kWordStart;
 }
 
-// An organisation that the cut took as several words (北京 协和 医院), found from a proper noun on:
-// written by the words the orthography table gives it, each capitalised.
-void markOrganisations(std::vector<Unit>& units) {
-  for (std::size_t b = 0; b < units.size();) {
-    if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) || !(units[b].flags & Unit::kCapital)) {
-      ++b;
-      continue;
+// An organisation that the cut took as several words (北京 协和 医院), found from the proper noun at
+// unit b on: written by the words the orthography table gives it, each capitalised. Returns its end,
+// or b if there is none.
+std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
+  std::uint64_t hash = orthography::kHashStart;
+  std::size_t end = b;
+  std::uint16_t info = 0;
+  for (std::size_t e = b; hasEntry(units, e) && (units[e].flags & kUserWordUnit) == 0;) {
+    const std::size_t next = wordEnd(units, e);
+    if (next - b > phrase::kMaxWordLength) break;
+    for (std::size_t k = e; k < next; ++k) hash = orthography::hashStep(hash, units[k].codePoint);
+    const std::uint16_t found = e > b ? orthography::infoOf(hash) : 0;
+    if (found & orthography::kOrganisation) {
+      end = next;
+      info = found;
     }
-    std::uint64_t hash = orthography::kHashStart;
-    std::size_t end = b;
-    std::uint16_t info = 0;
-    for (std::size_t e = b; hasEntry(units, e) && (units[e].flags & kUserWordUnit) == 0;) {
-      const std::size_t next = wordEnd(units, e);
-      if (next - b > phrase::kMaxWordLength) break;
-      for (std::size_t k = e; k < next; ++k) hash = orthography::hashStep(hash, units[k].codePoint);
-      const std::uint16_t found = e > b ? orthography::infoOf(hash) : 0;
-      if (found & orthography::kOrganisation) {
-        end = next;
-        info = found;
-      }
-      e = next;
-    }
-    if (end == b) {
-      b = wordEnd(units, b);
-      continue;
-    }
-    for (std::size_t k = 1; k < end - b; ++k) {
-      if (info & orthography::kBreaksMask & (1u << k)) {
-        units[b + k].flags |= Unit::kWordStart | Unit::kCapital;
-      } else {
-        units[b + k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
-      }
-    }
-    b = end;
+    e = next;
   }
+  for (std::size_t k = 1; k < end - b; ++k) {
+    if (info & orthography::kBreaksMask & (1u << k)) {
+      units[b + k].flags |= Unit::kWordStart | Unit::kCapital;
+    } else {
+      units[b + k].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+    }
+  }
+  return end;
 }
 
 bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEntry(units, i) && isNumeral(units[i].codePoint); }
 
 // Fractions, percentages and decimals are written by their parts, whatever words the cut made of them:
-// 百分之三十 bǎi fēn zhī sānshí, 三分之一 sān fēn zhī yī, 零点五 líng diǎn wǔ (but 一点一点 stays).
-void divideFractions(std::vector<Unit>& units) {
-  for (std::size_t i = 1; i + 1 < units.size(); ++i) {
-    const std::int32_t cp = units[i].codePoint;
-    if ((cp != U'分' && cp != U'点') || !isNumeralUnit(units, i - 1)) continue;
-    if (cp == U'分' && units[i + 1].codePoint == U'之' && isNumeralUnit(units, i + 2)) {
-      startWord(units, i, i + 1);
-      startWord(units, i + 1, i + 2);
-      units[i + 2].flags |= Unit::kWordStart;
-    } else if (cp == U'点' && isNumeralUnit(units, i + 1) &&
-               !(units[i + 1].codePoint == U'一' && hasEntry(units, i + 2) && units[i + 2].codePoint == U'点')) {
-      startWord(units, i, i + 1);
-      units[i + 1].flags |= Unit::kWordStart;
-    }
+// 百分之三十 bǎi fēn zhī sānshí, 三分之一 sān fēn zhī yī, 零点五 líng diǎn wǔ (but 一点一点 stays). Unit i
+// is the 分 or 点 it may turn on.
+void divideFractionAt(std::vector<Unit>& units, std::size_t i) {
+  const std::int32_t cp = units[i].codePoint;
+  if (i == 0 || i + 1 >= units.size() || !isNumeralUnit(units, i - 1)) return;
+  if (cp == U'分' && units[i + 1].codePoint == U'之' && isNumeralUnit(units, i + 2)) {
+    startWord(units, i, i + 1);
+    startWord(units, i + 1, i + 2);
+    units[i + 2].flags |= Unit::kWordStart;
+  } else if (cp == U'点' && isNumeralUnit(units, i + 1) &&
+             !(units[i + 1].codePoint == U'一' && hasEntry(units, i + 2) && units[i + 2].codePoint == U'点')) {
+    startWord(units, i, i + 1);
+    units[i + 1].flags |= Unit::kWordStart;
   }
 }
 
@@ -308,6 +298,13 @@ void divideWords(std::vector<Unit>& units) {
       ++b;
       continue;
     }
+    if (units[b].flags & Unit::kCapital) {
+      const std::size_t end = markOrganisationAt(units, b);
+      if (end != b) {
+        b = end;
+        continue;
+      }
+    }
     const std::size_t e = wordEnd(units, b);
     if (e - b >= 2) {
       const std::uint16_t info = orthography::infoOf(hashOf(units, b, e));
@@ -316,12 +313,14 @@ void divideWords(std::vector<Unit>& units) {
         units[b + k].flags |= Unit::kWordStart;
         if (info & (orthography::kPlace | orthography::kOrganisation)) units[b + k].flags |= Unit::kCapital;
       }
-      if ((info & orthography::kBreaksMask) == 0 && isLongSetPhrase(units, b, e)) {
+      // The node of a long word, which the rules for long words ask about.
+      const std::uint32_t node = e - b >= 4 ? lexicon::nodeOf(units, b, e) : 0;
+      if ((info & orthography::kBreaksMask) == 0 && isLongSetPhrase(units, b, e, node)) {
         divideSetPhrase(units, b, e, false);
       } else if ((info & orthography::kBreaksMask) == 0) {
         divideNumerals(units, b, e);
-        divideIdiomOfThreeAndOne(units, b, e);
-        divideLongWord(units, b, e);
+        divideIdiomOfThreeAndOne(units, b, e, node);
+        divideLongWord(units, b, e, node);
         if (isLongUntaggedWord(units, b, e) && wordEnd(units, b) == e) divideSetPhrase(units, b, e, true);
       }
       if (info & orthography::kAspectEnding) {
@@ -329,6 +328,9 @@ void divideWords(std::vector<Unit>& units) {
         setReading(particle, neutralAspect(particle.codePoint));
         if (particle.codePoint == kLe && endsClause(units, e)) particle.flags |= Unit::kWordStart;
       }
+    }
+    for (std::size_t k = b; k < e; ++k) {
+      if (units[k].codePoint == U'分' || units[k].codePoint == U'点') divideFractionAt(units, k);
     }
     b = e;
   }
@@ -422,26 +424,22 @@ std::uint16_t potentialComplement(const Unit& u) {
   return contains(kComplements, u.codePoint) ? u.reading : 0;
 }
 
-// A one-syllable verb, 不 and a one-syllable complement are one word, 不 without its tone: the
-// potential form (吃不了 chībuliǎo, 追不上 zhuībushàng), as the dictionary writes 说不定.
-void joinPotentialComplements(std::vector<Unit>& units) {
-  for (std::size_t b = 0; b + 3 <= units.size(); ++b) {
-    if (units[b + 1].codePoint != U'不' || units[b].entry < 0 || units[b + 2].entry < 0) continue;
-    if ((units[b].flags & kUserWordUnit) || wordEnd(units, b) != b + 1 || tagClass(units[b]) != 'v' ||
-        contains(kNoComplement, units[b].codePoint)) {
-      continue;
-    }
-    const std::size_t e = wordEnd(units, b + 1) == b + 3 ? b + 3 : wordEnd(units, b + 2);
-    const std::uint16_t complement = potentialComplement(units[b + 2]);
-    if (e != b + 3 || complement == 0 || (units[b + 1].flags & kUserWordUnit) || (units[b + 2].flags & kUserWordUnit)) {
-      continue;
-    }
-    units[b + 1].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
-    units[b + 2].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
-    setReading(units[b + 1], readings().bu);
-    setReading(units[b + 2], complement);
-    b += 2;
+// A one-syllable verb at unit b, 不 and a one-syllable complement are one word, 不 without its tone:
+// the potential form (吃不了 chībuliǎo, 追不上 zhuībushàng), as the dictionary writes 说不定. Whether
+// they were joined.
+bool joinPotentialComplementAt(std::vector<Unit>& units, std::size_t b) {
+  if (b + 3 > units.size() || units[b + 1].codePoint != U'不' || units[b + 2].entry < 0) return false;
+  if (tagClass(units[b]) != 'v' || contains(kNoComplement, units[b].codePoint)) return false;
+  const std::size_t e = wordEnd(units, b + 1) == b + 3 ? b + 3 : wordEnd(units, b + 2);
+  const std::uint16_t complement = potentialComplement(units[b + 2]);
+  if (e != b + 3 || complement == 0 || (units[b + 1].flags & kUserWordUnit) || (units[b + 2].flags & kUserWordUnit)) {
+    return false;
   }
+  units[b + 1].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+  units[b + 2].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
+  setReading(units[b + 1], readings().bu);
+  setReading(units[b + 2], complement);
+  return true;
 }
 
 void joinVerbs(std::vector<Unit>& units) {
@@ -454,6 +452,7 @@ void joinVerbs(std::vector<Unit>& units) {
       continue;
     }
     std::size_t e = wordEnd(units, b);
+    if (e == b + 1 && joinPotentialComplementAt(units, b)) e = b + 3;
     if (regroupsDirection(units, b, e)) {
       units[b + 1].flags |= Unit::kWordStart;
       units[e].flags &= static_cast<std::uint8_t>(~Unit::kWordStart);
@@ -528,13 +527,24 @@ void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_
   }
 }
 
+// Whether the word at unit b of a title in 《》 is capitalised: all are but its function words
+// (particles, prepositions, conjunctions: "Píngfán de Shìjiè", "Tiānwén yǔ Kōngjiān"); of characters
+// that stand alone one after another, a name the dictionaries lack, only the first.
+bool capitalizedInTitle(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const bool afterAlone = e == b + 1 && b > 0 && hasEntry(units, b - 1) && wordEnd(units, b - 1) == b;
+  return !afterAlone && std::string_view("upcy").find(tagClass(units[b])) == std::string_view::npos;
+}
+
 // A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
-// term after a proper noun is capitalised.
+// term after a proper noun is capitalised; so are the words of a title.
 void settleSingleWords(std::vector<Unit>& units) {
   static constexpr std::u32string_view determiners = U"这那哪每各某该";
   std::size_t previous = units.size();
+  bool inTitle = false;
   for (std::size_t b = 0; b < units.size();) {
     if (units[b].entry < 0 || (units[b].flags & kUserWordUnit) != 0) {  // a user word stays as given
+      if (units[b].codePoint == U'《') inTitle = true;
+      if (units[b].codePoint == U'》') inTitle = false;
       previous = units.size();
       ++b;
       continue;
@@ -560,30 +570,8 @@ void settleSingleWords(std::vector<Unit>& units) {
         contains(kGenericTerms, u.codePoint)) {
       u.flags |= Unit::kCapital;
     }
+    if (inTitle && capitalizedInTitle(units, b, e)) u.flags |= Unit::kCapital;
     previous = b;
-    b = e;
-  }
-}
-
-// The words of a title in 《》 are capitalised, but its function words (particles, prepositions,
-// conjunctions): "Píngfán de Shìjiè", "Tiānwén yǔ Kōngjiān". Characters that stand alone one after
-// another are a name the dictionaries lack, not words; only the first is capitalised.
-void capitalizeTitles(std::vector<Unit>& units) {
-  bool inTitle = false;
-  for (std::size_t b = 0; b < units.size();) {
-    Unit& u = units[b];
-    if (u.entry < 0) {
-      if (u.codePoint == U'《') inTitle = true;
-      if (u.codePoint == U'》') inTitle = false;
-      ++b;
-      continue;
-    }
-    const std::size_t e = wordEnd(units, b);
-    const bool afterAlone = e == b + 1 && b > 0 && hasEntry(units, b - 1) && wordEnd(units, b - 1) == b;
-    if (inTitle && !afterAlone && (u.flags & kUserWordUnit) == 0 &&
-        std::string_view("upcy").find(tagClass(u)) == std::string_view::npos) {
-      u.flags |= Unit::kCapital;
-    }
     b = e;
   }
 }
@@ -592,13 +580,9 @@ void capitalizeTitles(std::vector<Unit>& units) {
 
 void cutOrthographicWords(std::vector<Unit>& units) {
   divideWords(units);
-  markOrganisations(units);
-  divideFractions(units);
   joinDoubledPairs(units);
-  joinPotentialComplements(units);
   joinVerbs(units);
   settleSingleWords(units);
-  capitalizeTitles(units);
 }
 
 bool isIdiomOfTwoPairs(std::string_view word) {

@@ -329,9 +329,11 @@ void divideWords(std::vector<Unit>& units) {
         if (particle.codePoint == kLe && endsClause(units, e)) particle.flags |= Unit::kWordStart;
       }
     }
-    for (std::size_t k = b; k < e; ++k) {
-      if (units[k].codePoint == U'分' || units[k].codePoint == U'点') divideFractionAt(units, k);
-    }
+    // A fraction turns on the first character after a numeral: after the word's numerals, or at its
+    // start after a numeral before it.
+    std::size_t k = b;
+    while (k < e && isNumeral(units[k].codePoint)) ++k;
+    if (k < e && (units[k].codePoint == U'分' || units[k].codePoint == U'点')) divideFractionAt(units, k);
     b = e;
   }
 }

@@ -120,6 +120,33 @@ bool isMeasure(const std::vector<Unit>& units, std::size_t i) {
          (start != 0 && (phrase::startDefault[start - 1] & phrase::kStartClassifier) != 0);
 }
 
+// Units [b, e) as a word of their own, with the part of speech of the word they spell (of the character
+// alone for one unit).
+void startWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  const std::uint8_t tag = phrase::tagOfNode(lexicon::nodeOf(units, b, e));
+  units[b].flags |= Unit::kWordStart;
+  for (std::size_t k = b; k < e; ++k) units[k].tag = tag;
+}
+
+bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEntry(units, i) && isNumeral(units[i].codePoint); }
+
+// Fractions, percentages and decimals are written by their parts, whatever words the cut made of them:
+// 百分之三十 bǎi fēn zhī sānshí, 三分之一 sān fēn zhī yī, 零点五 líng diǎn wǔ (but 一点一点 stays). Unit i
+// is the 分 or 点 it may turn on.
+void divideFractionAt(std::vector<Unit>& units, std::size_t i) {
+  const std::int32_t cp = units[i].codePoint;
+  if (i == 0 || i + 1 >= units.size() || !isNumeralUnit(units, i - 1)) return;
+  if (cp == U'分' && units[i + 1].codePoint == U'之' && isNumeralUnit(units, i + 2)) {
+    startWord(units, i, i + 1);
+    startWord(units, i + 1, i + 2);
+    units[i + 2].flags |= Unit::kWordStart;
+  } else if (cp == U'点' && isNumeralUnit(units, i + 1) &&
+             !(units[i + 1].codePoint == U'一' && hasEntry(units, i + 2) && units[i + 2].codePoint == U'点')) {
+    startWord(units, i, i + 1);
+    units[i + 1].flags |= Unit::kWordStart;
+  }
+}
+
 // Numerals and the measure word or noun after them in one word of the cut, apart: 一 个 人, 三十 万
 // 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor months, nor those
 // that are no number of things (the list tags them other than m).
@@ -129,20 +156,13 @@ void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   while (n < e && isNumeral(units[n].codePoint)) ++n;
   if (units[b].codePoint == U'多' && e - b == 2) n = b + 1;  // 多个 of an estimate: duō gè
   if (n == b || n == e) return;
+  if (n > b && (units[n].codePoint == U'分' || units[n].codePoint == U'点')) divideFractionAt(units, n);
   const std::string_view tag = phrase::tagName(units[b].tag);
   if ((!tag.empty() && tag != "m") || (units[b].flags & Unit::kCapital)) return;  // not a name's part: 张 三丰
   if (n == b + 1 && units[b].codePoint == U'一' && contains(oneWords, units[n].codePoint)) return;
   if (n + 1 == e && units[n].codePoint == U'月') return;  // a month: èryuè, shí'èryuè
   units[n].flags |= Unit::kWordStart;
   if (n + 1 < e && isMeasure(units, n)) units[n + 1].flags |= Unit::kWordStart;
-}
-
-// Units [b, e) as a word of their own, with the part of speech of the word they spell (of the character
-// alone for one unit).
-void startWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  const std::uint8_t tag = phrase::tagOfNode(lexicon::nodeOf(units, b, e));
-  units[b].flags |= Unit::kWordStart;
-  for (std::size_t k = b; k < e; ++k) units[k].tag = tag;
 }
 
 bool hasCapital(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
@@ -219,9 +239,11 @@ void divideIdiomOfThreeAndOne(std::vector<Unit>& units, std::size_t b, std::size
 void divideLongWord(std::vector<Unit>& units, std::size_t b, std::size_t e, std::uint32_t node) {
   if (e - b < 4 || e - b > phrase::kMaxWordLength) return;
   const std::string_view tag = phrase::tagName(units[b].tag);
-  const bool twoCommonWords = e - b == 4 && lexicon::isCommon(lexicon::nodeOf(units, b, b + 2)) &&
-                              lexicon::isCommon(lexicon::nodeOf(units, b + 2, e));
-  if (phrase::isIdiom(node) || (tag == "i" && !twoCommonWords)) return;
+  if (phrase::isIdiom(node)) return;
+  if (tag == "i" && !(e - b == 4 && lexicon::isCommon(lexicon::nodeOf(units, b, b + 2)) &&
+                      lexicon::isCommon(lexicon::nodeOf(units, b + 2, e)))) {
+    return;
+  }
   if (tag == "m" || tag.starts_with("nr") || tag == "ns" || tag == "nt") return;
   if (hasCapital(units, b, e)) return;
   constexpr int kNone = 1 << 10;
@@ -272,24 +294,6 @@ std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
   return end;
 }
 
-bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEntry(units, i) && isNumeral(units[i].codePoint); }
-
-// Fractions, percentages and decimals are written by their parts, whatever words the cut made of them:
-// 百分之三十 bǎi fēn zhī sānshí, 三分之一 sān fēn zhī yī, 零点五 líng diǎn wǔ (but 一点一点 stays). Unit i
-// is the 分 or 点 it may turn on.
-void divideFractionAt(std::vector<Unit>& units, std::size_t i) {
-  const std::int32_t cp = units[i].codePoint;
-  if (i == 0 || i + 1 >= units.size() || !isNumeralUnit(units, i - 1)) return;
-  if (cp == U'分' && units[i + 1].codePoint == U'之' && isNumeralUnit(units, i + 2)) {
-    startWord(units, i, i + 1);
-    startWord(units, i + 1, i + 2);
-    units[i + 2].flags |= Unit::kWordStart;
-  } else if (cp == U'点' && isNumeralUnit(units, i + 1) &&
-             !(units[i + 1].codePoint == U'一' && hasEntry(units, i + 2) && units[i + 2].codePoint == U'点')) {
-    startWord(units, i, i + 1);
-    units[i + 1].flags |= Unit::kWordStart;
-  }
-}
 
 // The divisions of dictionary words.
 void divideWords(std::vector<Unit>& units) {
@@ -319,9 +323,11 @@ void divideWords(std::vector<Unit>& units) {
         divideSetPhrase(units, b, e, false);
       } else if ((info & orthography::kBreaksMask) == 0) {
         divideNumerals(units, b, e);
-        divideIdiomOfThreeAndOne(units, b, e, node);
-        divideLongWord(units, b, e, node);
-        if (isLongUntaggedWord(units, b, e) && wordEnd(units, b) == e) divideSetPhrase(units, b, e, true);
+        if (e - b >= 4) {
+          divideIdiomOfThreeAndOne(units, b, e, node);
+          divideLongWord(units, b, e, node);
+          if (isLongUntaggedWord(units, b, e) && wordEnd(units, b) == e) divideSetPhrase(units, b, e, true);
+        }
       }
       if (info & orthography::kAspectEnding) {
         Unit& particle = units[e - 1];
@@ -329,11 +335,9 @@ void divideWords(std::vector<Unit>& units) {
         if (particle.codePoint == kLe && endsClause(units, e)) particle.flags |= Unit::kWordStart;
       }
     }
-    // A fraction turns on the first character after a numeral: after the word's numerals, or at its
-    // start after a numeral before it.
-    std::size_t k = b;
-    while (k < e && isNumeral(units[k].codePoint)) ++k;
-    if (k < e && (units[k].codePoint == U'分' || units[k].codePoint == U'点')) divideFractionAt(units, k);
+    // A fraction that the cut begins a word with its 分 or 点 (三 分之一); divideNumerals finds those
+    // inside a word.
+    if (units[b].codePoint == U'分' || units[b].codePoint == U'点') divideFractionAt(units, b);
     b = e;
   }
 }

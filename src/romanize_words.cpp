@@ -136,6 +136,9 @@ bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEn
 void divideFractionAt(std::vector<Unit>& units, std::size_t i) {
   const std::int32_t cp = units[i].codePoint;
   if (i == 0 || i + 1 >= units.size() || !isNumeralUnit(units, i - 1)) return;
+  for (std::size_t k = i - 1; k < std::min(i + 3, units.size()); ++k) {
+    if (units[k].flags & kUserWordUnit) return;  // a user word stays as given
+  }
   if (cp == U'分' && units[i + 1].codePoint == U'之' && isNumeralUnit(units, i + 2)) {
     startWord(units, i, i + 1);
     startWord(units, i + 1, i + 2);

@@ -469,6 +469,14 @@ TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
   }
 }
 
+// The caller's own words stay as given, also where a fraction around them would be written by its
+// parts.
+TEST(Romanize, FractionsLeaveUserWordsWhole) {
+  const UserWords words = UserWords::FromText("之一\tzhi1 yi1\n");
+  EXPECT_EQ(Romanize("三分之一", {ToneForm::Marks, true, false, &words}), "Sān fēn zhīyī");
+  EXPECT_EQ(Romanize("三分之一"), "Sān fēn zhī yī");
+}
+
 // Where the tone form changes what the rules write: hyphens, apostrophes, neutral tones, capitals.
 TEST(Romanize, WordsOfTheOrthographyInEachToneForm) {
   struct FormCase {

@@ -398,7 +398,7 @@ bool areTwoDoubledWords(const std::vector<Unit>& units, std::size_t b) {
 // 心地 xīndì); the particle then stands apart.
 bool endsInParticleWord(const std::vector<Unit>& units, std::size_t b) {
   return hasEntry(units, b + 4) && units[b + 4].codePoint == U'地' && (units[b + 3].flags & Unit::kWordStart) &&
-         wordEnd(units, b + 3) == b + 5;
+         (units[b + 3].flags & kUserWordUnit) == 0 && wordEnd(units, b + 3) == b + 5;
 }
 
 // Four characters AABB that the cut took as several words (来来往往, 清清楚楚) are one word, each

@@ -469,12 +469,15 @@ TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
   }
 }
 
-// The caller's own words stay as given, also where a fraction around them would be written by its
-// parts.
-TEST(Romanize, FractionsLeaveUserWordsWhole) {
-  const UserWords words = UserWords::FromText("之一\tzhi1 yi1\n");
-  EXPECT_EQ(Romanize("三分之一", {ToneForm::Marks, true, false, &words}), "Sān fēn zhīyī");
+// The caller's own words stay as given, also where a fraction or an AABB around them would divide
+// them.
+TEST(Romanize, RulesLeaveUserWordsWhole) {
+  const UserWords words = UserWords::FromText("之一\tzhi1 yi1\n心地\txin1 di4\n");
+  const RomanizeOptions withWords{ToneForm::Marks, true, false, &words};
+  EXPECT_EQ(Romanize("三分之一", withWords), "Sān fēn zhīyī");
   EXPECT_EQ(Romanize("三分之一"), "Sān fēn zhī yī");
+  EXPECT_EQ(Romanize("开开心心地", withWords), "Kāikāi xīn xīndì");
+  EXPECT_EQ(Romanize("开开心心地"), "Kāikāi-xīnxīn de");
 }
 
 // Where the tone form changes what the rules write: hyphens, apostrophes, neutral tones, capitals.

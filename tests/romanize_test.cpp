@@ -349,6 +349,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"这只船", "Zhè zhī chuán"},
       {"那里的人", "Nàli de rén"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},
+      {"本月的雨", "Běn yuè de yǔ"},
+      {"他本来不去", "Tā běnlái bù qù"},
       // Long phrases by their words; 们 joins; doubled words.
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
       {"为人民服务", "Wèi rénmín fúwù"},

@@ -31,7 +31,8 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   空中 (4608) stay words.
 - 这, 那, 哪 are apart from what follows but for 些 么 样 般 里 边 会 个 儿 (这本 zhè běn, 这些
   zhèxiē); 各, 每, 某, 本, 该 are apart from a measure word or a noun after them (jieba q, n, m, t, or a
-  CC-CEDICT classifier) where jieba tags the whole a pronoun or lacks it (各国 gè guó, 本来 stays).
+  CC-CEDICT classifier) where jieba tags the whole a pronoun or a time or lacks it (各国 gè guó, 本月
+  běn yuè; 本来 stays).
 - A one-syllable verb and a one-syllable noun in one word are verb and object, apart (看报 kàn bào),
   where jieba counts the word fewer than 500 times; 吃饭 and 开会 stay words. A one-syllable verb (or
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
@@ -285,7 +286,7 @@ def determiner_breaks(data, word):
         if rest[0] in DEMONSTRATIVE_JOINS or word in ("哪怕", "那末"):
             return 0
         return breaks_of([1] + measure_break)
-    if first in DETERMINERS and len(word) <= 3 and data.tag(word) in (None, "r"):
+    if first in DETERMINERS and len(word) <= 3 and data.tag(word) in (None, "r", "t"):
         rest_tag = data.tag(rest) or ""
         if rest_tag in ("q", "n", "m", "t", "ns") or (rest[0] in data.classifiers and rest_tag != "ng"):
             return breaks_of([1] + measure_break)

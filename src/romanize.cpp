@@ -380,6 +380,8 @@ void Writer::syllable(const Syllable& given) {
 }
 
 Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
+  // The hyphen between the pairs of an AABB or an idiom, numerals too: sānsān-liǎngliǎng.
+  if (!s.wordStart && s.inWord == Join::Hyphen) return Join::Hyphen;
   const bool numeral = s.numeral != Numeral::None;
   const bool inNumber = !s.wordStart || (s.numeralWord && lastInNumber_);
   // Two neighbouring digits of an estimate, alone or as the units after 十: sān-wǔ, shíwǔ-liù.

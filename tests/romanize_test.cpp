@@ -361,6 +361,10 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"来来往往", "Láilái-wǎngwǎng"},
       {"清清楚楚", "Qīngqīng-chǔchǔ"},
       {"他们开开心心地走了", "Tāmen kāikāi-xīnxīn de zǒu le"},
+      {"大家三三两两地走了", "Dàjiā sānsān-liǎngliǎng de zǒu le"},
+      {"二〇二二年", "Èr líng èr èr nián"},
+      {"二二三三年", "Èr èr sān sān nián"},
+      {"千千万万的人", "Qiānqiān-wànwàn de rén"},
       {"妈妈慢慢走", "Māma mànmàn zǒu"},
       // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
       {"打电话", "Dǎ diànhuà"},

@@ -394,15 +394,6 @@ bool areTwoDoubledWords(const std::vector<Unit>& units, std::size_t b) {
   return lexicon::nodeOf(units, b, b + 2) != 0 && second != 0 && (tag == 'd' || tag == 't');
 }
 
-// Whether numerals AABB are an estimate (三三两两, 千千万万), not digits read one by one in a number:
-// no numeral or 年 on either side.
-bool isDoubledEstimate(const std::vector<Unit>& units, std::size_t b) {
-  const auto digitLike = [&](std::size_t i) {
-    return isNumeralUnit(units, i) || (hasEntry(units, i) && units[i].codePoint == U'年');
-  };
-  return isNumeral(units[b + 2].codePoint) && !(b > 0 && digitLike(b - 1)) && !digitLike(b + 4);
-}
-
 // Whether the cut took the last character of an AABB and the particle 地 after it as a word (开开心心地:
 // 心地 xīndì); the particle then stands apart.
 bool endsInParticleWord(const std::vector<Unit>& units, std::size_t b) {
@@ -421,10 +412,7 @@ void joinDoubledPairs(std::vector<Unit>& units) {
     if (wordEnd(units, b) == b + 4) continue;
     const bool particleAfter = endsInParticleWord(units, b);
     if (hasEntry(units, b + 4) && !(units[b + 4].flags & Unit::kWordStart) && !particleAfter) continue;
-    if ((isNumeral(u[0].codePoint) && !isDoubledEstimate(units, b)) || (units[b].flags & Unit::kCapital) ||
-        areTwoDoubledWords(units, b)) {
-      continue;
-    }
+    if (isNumeral(u[0].codePoint) || (units[b].flags & Unit::kCapital) || areTwoDoubledWords(units, b)) continue;
     if (particleAfter) {
       startWord(units, b + 4, b + 5);
       setReading(units[b + 4], readings().de);

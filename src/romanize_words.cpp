@@ -325,7 +325,7 @@ void divideWords(std::vector<Unit>& units) {
       if ((info & orthography::kBreaksMask) == 0 && isLongSetPhrase(units, b, e, node)) {
         divideSetPhrase(units, b, e, false);
       } else if ((info & orthography::kBreaksMask) == 0) {
-        divideNumerals(units, b, e);
+        if (node == 0 || !lexicon::isIdiom(node)) divideNumerals(units, b, e);  // not 一语成谶
         if (e - b >= 4) {
           divideIdiomOfThreeAndOne(units, b, e, node);
           divideLongWord(units, b, e, node);
@@ -610,9 +610,10 @@ bool isIdiomOfTwoPairs(std::string_view word) {
 bool isIdiomOfTwoPairs(std::span<const Unit> units) {
   if (units.size() != 4 || !lexicon::isIdiom(lexicon::nodeOf(units, 0, 4))) return false;
   // Two pairs, but where the characters do not divide so: one, a word of two in the middle that
-  // neither half is, and one (迫 不及 待, 一 衣带 水, 总 而言 之); a particle or conjunction second
-  // (总而言之); an adverb second after a first that makes no word with it (爱莫能助, 手不释卷); 之
-  // third (燃眉之急); a conjunction third after a first pair that is no word (不约而同; but 半途-而废).
+  // neither half is, and one (迫 不及 待, 一 衣带 水, 总 而言 之); a particle or conjunction, or an
+  // adverb, second after a first that makes no word with it (总而言之, 爱莫能助, 手不释卷; but
+  // 依然-如故); 之 third (燃眉之急); a conjunction third after a first pair that is no word
+  // (不约而同; but 半途-而废).
   if (units[0].codePoint == units[2].codePoint) return true;  // 一心-一意
   const bool firstPair = lexicon::nodeOf(units, 0, 2) != 0;
   std::array<char, 4> tags{};
@@ -625,7 +626,7 @@ bool isIdiomOfTwoPairs(std::span<const Unit> units) {
   if (!firstPair && !parallelNouns && lexicon::nodeOf(units, 2, 4) == 0 && lexicon::nodeOf(units, 1, 3) != 0) {
     return false;
   }
-  if (tags[1] == 'u' || tags[1] == 'c' || tags[2] == 'u') return false;
+  if ((!firstPair && (tags[1] == 'u' || tags[1] == 'c')) || tags[2] == 'u') return false;
   return firstPair || (tags[1] != 'd' && tags[2] != 'c');
 }
 

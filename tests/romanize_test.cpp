@@ -443,6 +443,8 @@ TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
       {"为时未晚", "Wéishí-wèiwǎn"},
       {"半途而废", "Bàntú-érfèi"},
       {"山清水秀", "Shānqīng-shuǐxiù"},
+      {"依然如故", "Yīrán-rúgù"},
+      {"一语成谶", "Yīyǔ-chéngchèn"},
       // Idioms that do not divide into two pairs: joined.
       {"迫不及待", "Pòbùjídài"},
       {"燃眉之急", "Ránméizhījí"},

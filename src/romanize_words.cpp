@@ -128,7 +128,9 @@ void startWord(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   for (std::size_t k = b; k < e; ++k) units[k].tag = tag;
 }
 
-bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) { return hasEntry(units, i) && isNumeral(units[i].codePoint); }
+bool isNumeralUnit(const std::vector<Unit>& units, std::size_t i) {
+  return hasEntry(units, i) && isNumeral(units[i].codePoint);
+}
 
 // Fractions, percentages and decimals are written by their parts, whatever words the cut made of them:
 // 百分之三十 bǎi fēn zhī sānshí, 三分之一 sān fēn zhī yī, 零点五 líng diǎn wǔ (but 一点一点 stays). Unit i
@@ -296,7 +298,6 @@ std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
   }
   return end;
 }
-
 
 // The divisions of dictionary words.
 void divideWords(std::vector<Unit>& units) {
@@ -536,12 +537,15 @@ void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_
   }
 }
 
+bool isFunctionWord(const Unit& u) { return std::string_view("upcy").find(tagClass(u)) != std::string_view::npos; }
+
 // Whether the word at unit b of a title in 《》 is capitalised: all are but its function words
-// (particles, prepositions, conjunctions: "Píngfán de Shìjiè", "Tiānwén yǔ Kōngjiān"); of characters
-// that stand alone one after another, a name the dictionaries lack, only the first.
+// (particles, prepositions, conjunctions: "Píngfán de Shìjiè", "Lǎorén yǔ Hǎi"); of characters that
+// stand alone one after another, a name the dictionaries lack, only the first.
 bool capitalizedInTitle(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  const bool afterAlone = e == b + 1 && b > 0 && hasEntry(units, b - 1) && wordEnd(units, b - 1) == b;
-  return !afterAlone && std::string_view("upcy").find(tagClass(units[b])) == std::string_view::npos;
+  const bool afterAlone = e == b + 1 && b > 0 && hasEntry(units, b - 1) && (units[b - 1].flags & Unit::kWordStart) &&
+                          !isFunctionWord(units[b - 1]);
+  return !afterAlone && !isFunctionWord(units[b]);
 }
 
 // A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic

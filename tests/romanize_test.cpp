@@ -468,6 +468,7 @@ TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
       // only at its start. 了 before a title or a digit does not end its clause.
       {"她买了《新华字典》和《唐诗三百首》。", "Tā mǎile \"Xīnhuá Zìdiǎn\" hé \"Tángshī Sānbǎi Shǒu\"."},
       {"《科学与生活》", "\"Kēxué yǔ Shēnghuó\""},
+      {"《老人与海》", "\"Lǎorén yǔ Hǎi\""},
       {"《天工开物》", "\"Tiān gōng kāi wù\""},
       {"他跑了5公里。", "Tā pǎole 5 gōnglǐ."},
   };

@@ -208,7 +208,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
       Unit& u = units_[begin + k];
       u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
-      u.tag = phrase::nodeTag[wordNode_[k]];
+      u.tag = phrase::tagOfNode(wordNode_[k]);
       if (!name && polyphone::choosesReadingOf(u.entry, false)) modelled_.push_back(begin + k);
       ++k;
       continue;
@@ -218,7 +218,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
       Unit& u = units_[begin + j];
       u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode_[j]);
       u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
-      u.tag = phrase::nodeTag[node];
+      u.tag = phrase::tagOfNode(node);
       if (!name && polyphone::choosesReadingOf(u.entry, true)) modelled_.push_back(begin + j);
     }
     for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {

@@ -17,6 +17,7 @@ extern const std::uint32_t wordResidue[];
 extern const std::uint16_t wordInfo[];
 extern const std::uint16_t bucketBegin[];
 inline constexpr std::uint16_t kBreaksMask = 0xFF;
+inline constexpr std::uint16_t kOrganisation = 1 << 8;      // each part capitalised, found across words
 inline constexpr std::uint16_t kAspectEnding = 1 << 9;      // a verb and an aspect particle
 inline constexpr std::uint16_t kNotName = 1 << 10;          // tagged a name, but a common word
 inline constexpr std::uint16_t kPrefixedSurname = 1 << 12;  // 老, 小 or 大 and a surname

@@ -47,11 +47,14 @@ extern const std::uint8_t nodeCost[];
 // The cost of a character alone that is not a start.
 extern const std::uint8_t unknownCost;
 // The parts of speech of jieba's word list, by number; 0 is none. The tag of the word ending at a node
-// (for a start: of its character alone).
+// (for a start: of its character alone), with kIdiomTag where CC-CEDICT calls the word an idiom.
 inline constexpr std::size_t kTagNameSize = 8;
 extern const std::size_t tagCount;
 extern const char tagNames[][kTagNameSize];
 extern const std::uint8_t nodeTag[];
+inline constexpr std::uint8_t kIdiomTag = 1 << 7, kTagMask = kIdiomTag - 1;
+inline std::uint8_t tagOfNode(std::uint32_t node) { return nodeTag[node] & kTagMask; }
+inline bool isIdiom(std::uint32_t node) { return (nodeTag[node] & kIdiomTag) != 0; }
 // Node n's children begin at childBeginBase[n >> 8] + childBeginRest[n]; its settings likewise.
 extern const std::uint32_t childBeginBase[];
 extern const std::uint16_t childBeginRest[];

@@ -228,6 +228,7 @@ class Writer {
   Numeral lastNumeral_ = Numeral::None;
   bool lastInNumber_ = false;      // in a word of numerals, or in the numeral after 第
   bool lastAfterNumeral_ = false;  // right after another numeral syllable
+  bool lastAfterTen_ = false;      // a digit right after 十: the 五 of 十五
   int numberSyllables_ = 0;        // the numeral syllables written together up to the last
   bool lastSingleSyllable_ = false;
   bool inOrdinal_ = false;         // in the numeral after 第 within one word
@@ -369,6 +370,7 @@ void Writer::syllable(const Syllable& given) {
   sentenceStart_ = false;
   afterColon_ = false;
   lastAfterNumeral_ = afterSyllable && lastNumeral_ != Numeral::None && s.numeral != Numeral::None;
+  lastAfterTen_ = lastAfterNumeral_ && lastNumeral_ == Numeral::Ten && s.numeral == Numeral::Digit;
   lastCp_ = s.cp;
   lastNumeral_ = s.numeral;
   const bool wasInNumber = lastInNumber_;
@@ -384,10 +386,13 @@ void Writer::syllable(const Syllable& given) {
 }
 
 Writer::Join Writer::joinAfterSyllable(const Syllable& s) const {
+  // The hyphen between the pairs of an AABB or an idiom, numerals too: sānsān-liǎngliǎng.
+  if (!s.wordStart && s.inWord == Join::Hyphen) return Join::Hyphen;
   const bool numeral = s.numeral != Numeral::None;
   const bool inNumber = !s.wordStart || (s.numeralWord && lastInNumber_);
-  if (inNumber && numeral && !lastAfterNumeral_ && lastNumeral_ == Numeral::Digit && s.numeral == Numeral::Digit &&
-      isEstimate(lastCp_, s.cp)) {
+  // Two neighbouring digits of an estimate, alone or as the units after 十: sān-wǔ, shíwǔ-liù.
+  if (inNumber && numeral && (!lastAfterNumeral_ || lastAfterTen_) && lastNumeral_ == Numeral::Digit &&
+      s.numeral == Numeral::Digit && isEstimate(lastCp_, s.cp)) {
     return Join::Hyphen;
   }
   // Digits read one by one stand apart, whatever word holds them: èr líng yī èr (not 一一 yīyī).

@@ -29,9 +29,16 @@ inline std::uint32_t nodeOf(std::span<const Unit> units, std::size_t b, std::siz
 }
 
 // The part of speech of a node's word ("" for none or no node).
-inline std::string_view tagOf(std::uint32_t node) { return node != 0 ? phrase::tagName(phrase::nodeTag[node]) : ""; }
+inline std::string_view tagOf(std::uint32_t node) { return node != 0 ? phrase::tagName(phrase::tagOfNode(node)) : ""; }
 
 inline bool isCommon(std::uint32_t node) { return node != 0 && phrase::nodeCost[node] <= kCommonCost; }
+
+// Whether a node's word is an idiom or a set phrase: CC-CEDICT calls it an idiom, or jieba's list
+// tags it one.
+inline bool isIdiom(std::uint32_t node) { return node != 0 && (phrase::isIdiom(node) || tagOf(node) == "i"); }
+
+// The cost of a node's word, or for one unit that of its character alone.
+inline std::uint32_t costOf(std::uint32_t node) { return node != 0 ? phrase::nodeCost[node] : phrase::unknownCost; }
 
 }  // namespace hanscribe::lexicon
 

@@ -1,9 +1,12 @@
-// Romanize on sentences written by hand in pinyin orthography (tests/data/orthography_sentences.txt):
-// whole lines as written, word breaks between Chinese characters, capitalised syllables and readings.
-// Every fifth line is kept apart: the rules are never tuned on it, and its figures are printed on
-// their own. HANSCRIBE_ORTHOGRAPHY_DIFFS=1 prints the other lines that come out otherwise.
+// Romanize on sentences written by hand in pinyin orthography: whole lines as written, word breaks
+// between Chinese characters, capitalised syllables and readings.
+// - tests/data/orthography_sentences.txt: every fifth line is kept apart.
+// - data/orthography_dev.tsv: the lines whose Chinese text has a crc32 of 0 modulo 4 are kept apart.
+// The rules are never tuned on the lines kept apart, and their figures are printed on their own.
+// HANSCRIBE_ORTHOGRAPHY_DIFFS=1 prints the other lines that come out otherwise.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,7 +53,7 @@ class Letters {
     }
   }
   bool isLetter(std::int32_t cp) const {
-    if (cp >= 0x0300 && cp <= 0x030C) return true;
+    if ((cp >= 0x0300 && cp <= 0x030C) || (cp >= 'A' && cp <= 'Z')) return true;
     std::string s, plain;
     utf8::append(s, small(cp));
     appendSyllable(plain, s, ToneForm::None);
@@ -114,12 +117,33 @@ bool splitRun(const std::vector<std::string>& small, const std::vector<std::stri
   return true;
 }
 
-// The syllables of a line of pinyin, with the gap before each. False if a run does not split.
-bool syllablesOf(std::string_view line, std::vector<Syllable>& out) {
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The runs of Latin letters of a text (USB, the G of 5G), which its pinyin keeps as they are.
+std::set<std::string, std::less<>> latinRunsOf(std::string_view text) {
+  std::set<std::string, std::less<>> runs;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t e = i;
+    while (e < text.size() && isAsciiLetter(text[e])) ++e;
+    if (e > i) runs.emplace(text.substr(i, e - i));
+    i = e > i ? e : i + 1;
+  }
+  return runs;
+}
+
+// The syllables of a line of pinyin, with the gap before each; a run of letters that the Chinese text
+// holds as it is stands for no syllable. False if another run does not split.
+bool syllablesOf(std::string_view line, const std::set<std::string, std::less<>>& latin, std::vector<Syllable>& out) {
   Gap gap = Gap::Other;
   std::vector<std::string> small, plain;
+  std::string raw;  // the run as written
   bool capital = false;
   auto endRun = [&](Gap next) {
+    if (!small.empty() && latin.count(raw) != 0) {
+      small.clear();
+      plain.clear();
+    }
+    raw.clear();
     if (!small.empty() && !splitRun(small, plain, capital, gap, out)) return false;
     if (!small.empty()) gap = Gap::Together;
     small.clear();
@@ -133,6 +157,7 @@ bool syllablesOf(std::string_view line, std::vector<Syllable>& out) {
     const std::string_view bytes = line.substr(i, d.width);
     i += d.width;
     if (letters().isLetter(d.codePoint)) {
+      raw += bytes;
       if (small.empty()) capital = letters().small(d.codePoint) != d.codePoint;
       std::string s;
       utf8::append(s, letters().small(d.codePoint));
@@ -222,13 +247,14 @@ bool isBreak(Gap g) { return g == Gap::Space || g == Gap::Hyphen; }
 
 void count(std::string_view chinese, std::string_view expected, std::string_view written, Counts& counts) {
   const std::vector<Character> characters = charactersOf(chinese);
+  const auto latin = latinRunsOf(chinese);
   std::vector<Syllable> expectedSyllables;
   Aligned want;
-  ASSERT_TRUE(syllablesOf(expected, expectedSyllables) && align(characters, expectedSyllables, want))
+  ASSERT_TRUE(syllablesOf(expected, latin, expectedSyllables) && align(characters, expectedSyllables, want))
       << "the expected line does not match its characters: " << chinese << " / " << expected;
   std::vector<Syllable> writtenSyllables;
   Aligned got;
-  const bool aligned = syllablesOf(written, writtenSyllables) && align(characters, writtenSyllables, got);
+  const bool aligned = syllablesOf(written, latin, writtenSyllables) && align(characters, writtenSyllables, got);
   ++counts.lines;
   counts.exact += expected == written;
   for (std::size_t k = 0; k < characters.size(); ++k) {
@@ -247,34 +273,71 @@ void count(std::string_view chinese, std::string_view expected, std::string_view
   }
 }
 
-TEST(OrthographyEval, HandWrittenSentences) {
-  std::ifstream file(HANSCRIBE_ORTHOGRAPHY_SENTENCES);
-  ASSERT_TRUE(file) << "cannot open " << HANSCRIBE_ORTHOGRAPHY_SENTENCES;
-  const bool diffs = std::getenv("HANSCRIBE_ORTHOGRAPHY_DIFFS") != nullptr;
+// The standard CRC-32 (zlib's), by which a line is kept apart.
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+struct Figures {
   Counts all, tuned, apart;
+};
+
+// Romanize on each line of a file of chinese<TAB>pinyin (# starts a comment), counted as kept apart or
+// tuned on by keptApart(chinese, line number among the sentences).
+template <typename KeptApart>
+Figures measure(const char* path, KeptApart keptApart) {
+  Figures figures;
+  std::ifstream file(path);
+  EXPECT_TRUE(file) << "cannot open " << path;
+  const bool diffs = std::getenv("HANSCRIBE_ORTHOGRAPHY_DIFFS") != nullptr;
   std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
+  int number = 0;
+  for (int lineNumber = 1; std::getline(file, line); ++lineNumber) {
+    if (line.empty() || line[0] == '#') continue;
+    ++number;
     const std::size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << "line " << number << " has no tab";
+    EXPECT_NE(tab, std::string::npos) << path << ":" << lineNumber << " has no tab";
+    if (tab == std::string::npos) continue;
     const std::string_view chinese = std::string_view(line).substr(0, tab);
     const std::string_view expected = std::string_view(line).substr(tab + 1);
     const std::string written = Romanize(chinese);
-    const bool keptApart = number % 5 == 0;
-    count(chinese, expected, written, all);
-    count(chinese, expected, written, keptApart ? apart : tuned);
-    if (diffs && !keptApart && written != expected) {
-      std::printf("%d\t%.*s\n  want %.*s\n  got  %s\n", number, static_cast<int>(chinese.size()), chinese.data(),
+    const bool apart = keptApart(chinese, number);
+    count(chinese, expected, written, figures.all);
+    count(chinese, expected, written, apart ? figures.apart : figures.tuned);
+    if (diffs && !apart && written != expected) {
+      std::printf("%d\t%.*s\n  want %.*s\n  got  %s\n", lineNumber, static_cast<int>(chinese.size()), chinese.data(),
                   static_cast<int>(expected.size()), expected.data(), written.c_str());
     }
   }
-  all.print("all");
-  tuned.print("tuned on");
-  apart.print("kept apart");
+  figures.all.print("all");
+  figures.tuned.print("tuned on");
+  figures.apart.print("kept apart");
+  return figures;
+}
+
+TEST(OrthographyEval, HandWrittenSentences) {
+  const Figures f = measure(HANSCRIBE_ORTHOGRAPHY_SENTENCES, [](std::string_view, int number) { return number % 5 == 0; });
   // A little below what the rules reach, so that a change that loses ground shows.
-  EXPECT_GE(all.exactShare(), 0.82);
-  EXPECT_GE(all.breakF1(), 0.98);
-  EXPECT_GE(all.capitalF1(), 0.98);
-  EXPECT_GE(all.readingShare(), 0.985);
+  EXPECT_GE(f.all.exactShare(), 0.82);
+  EXPECT_GE(f.all.breakF1(), 0.98);
+  EXPECT_GE(f.all.capitalF1(), 0.98);
+  EXPECT_GE(f.all.readingShare(), 0.985);
+}
+
+// Sentences of many kinds (names, places, numbers, idioms, sayings, verse) written for the project
+// apart from the rules; the guard is on the quarter kept apart.
+TEST(OrthographyEval, DevelopmentSentences) {
+  const Figures f = measure(HANSCRIBE_ORTHOGRAPHY_DEV, [](std::string_view chinese, int) { return crc32(chinese) % 4 == 0; });
+  // A little below what the rules reach on it, so that a change that loses ground shows.
+  EXPECT_GE(f.apart.exactShare(), 0.55);
+  EXPECT_GE(f.apart.breakF1(), 0.955);
+  EXPECT_GE(f.apart.capitalF1(), 0.98);
+  EXPECT_GE(f.apart.readingShare(), 0.975);
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST(Romanize, WordsOfSegment) {
       {"我爱北京天安门。", "Wǒ ài Běijīng Tiān'ānmén."},
       {"中华人民共和国", "Zhōnghuá Rénmín Gònghéguó"},
       {"毛泽东说", "Máo Zédōng shuō"},
-      {"我买了iPhone手机", "Wǒ mǎi le iPhone shǒujī"},
+      {"我买了iPhone手机", "Wǒ mǎile iPhone shǒujī"},
       {"卡尔·马克思", "Kǎ'ěr Mǎkèsī"},
       {"中国·abc", "Zhōngguó·abc"},
       {"中国·", "Zhōngguó·"},
@@ -326,9 +326,13 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你去过长城吗？", "Nǐ qùguo Chángchéng ma?"},
       {"火车到了。", "Huǒchē dào le."},
       {"你吃了吗？", "Nǐ chī le ma?"},
+      {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
-      // Verb and complement: joined when both are one syllable.
+      // Verb and complement: joined when both are one syllable, and so is the potential form of three.
       {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},
+      {"我一个人吃不了。", "Wǒ yī gè rén chībuliǎo."},
+      {"他跑得快，我追不上。", "Tā pǎo de kuài, wǒ zhuībushàng."},
+      {"你去不去？", "Nǐ qù bù qù?"},
       {"请你抓住绳子。", "Qǐng nǐ zhuāzhù shéngzi."},
       {"他走进来了。", "Tā zǒu jìnlái le."},
       {"请把房间整理好。", "Qǐng bǎ fángjiān zhěnglǐ hǎo."},
@@ -345,6 +349,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"这只船", "Zhè zhī chuán"},
       {"那里的人", "Nàli de rén"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},
+      {"本月的雨", "Běn yuè de yǔ"},
+      {"他本来不去", "Tā běnlái bù qù"},
       // Long phrases by their words; 们 joins; doubled words.
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
       {"为人民服务", "Wèi rénmín fúwù"},
@@ -354,9 +360,20 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"说说", "Shuōshuo"},
       {"来来往往", "Láilái-wǎngwǎng"},
       {"清清楚楚", "Qīngqīng-chǔchǔ"},
+      {"他们开开心心地走了", "Tāmen kāikāi-xīnxīn de zǒu le"},
+      {"大家三三两两地走了", "Dàjiā sānsān-liǎngliǎng de zǒu le"},
+      {"二〇二二年", "Èr líng èr èr nián"},
+      {"二二三三年", "Èr èr sān sān nián"},
+      {"千千万万的人", "Qiānqiān-wànwàn de rén"},
+      {"妈妈慢慢走", "Māma mànmàn zǒu"},
       // A verb and a noun object, an adjective and 点儿, a pronoun and the word after it: apart.
       {"打电话", "Dǎ diànhuà"},
       {"快点儿", "Kuài diǎnr"},
+      {"最高气温", "Zuì gāo qìwēn"},
+      {"最后", "Zuìhòu"},
+      {"他从来不看书", "Tā cónglái bù kàn shū"},
+      {"我不能去。", "Wǒ bù néng qù."},
+      {"这个不错", "Zhège bùcuò"},
       {"你好！", "Nǐ hǎo!"},
       {"啊！真美！", "À! Zhēn měi!"},
       // Idioms: two pairs take a hyphen, the others are joined.
@@ -370,6 +387,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"第3章", "Dì 3 zhāng"},
       {"三五天", "Sān-wǔ tiān"},
       {"七八个", "Qī-bā gè"},
+      {"十五六个人", "Shíwǔ-liù gè rén"},
+      {"二十三四岁", "Èrshísān-sì suì"},
       {"一百多个", "Yībǎi duō gè"},
       {"十几个", "Shíjǐ gè"},
       {"几十根", "Jǐshí gēn"},
@@ -388,10 +407,15 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"泰山", "Tài Shān"},
       {"洞庭湖", "Dòngtíng Hú"},
       {"黄浦江", "Huángpǔ Jiāng"},
+      {"从天津港出发", "Cóng Tiānjīn Gǎng chūfā"},
+      {"我去长白山", "Wǒ qù Chángbái Shān"},
       {"广东省", "Guǎngdōng Shěng"},
       {"黑龙江", "Hēilóngjiāng"},
       {"台湾海峡", "Táiwān Hǎixiá"},
       {"中国人", "Zhōngguórén"},
+      // Organisations, however the cut divides them: each word capitalised.
+      {"他在上海交通大学读书。", "Tā zài Shànghǎi Jiāotōng Dàxué dúshū."},
+      {"她去了上海人民出版社。", "Tā qùle Shànghǎi Rénmín Chūbǎnshè."},
       // Quotations and titles inside a quotation take single quotes.
       {"“他说‘好’。”", "\"Tā shuō 'hǎo'.\""},
       {"“你看过《红楼梦》吗？”", "\"Nǐ kànguo 'Hónglóu Mèng' ma?\""},
@@ -402,6 +426,67 @@ TEST(Romanize, WordsOfTheOrthography) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Romanize(c.text), c.romanized);
   }
+}
+
+// Set phrases: sayings by their words; idioms as two pairs or one word, by how they divide; fractions,
+// percentages and decimals by their parts; the calendar in lower case; titles.
+TEST(Romanize, SayingsIdiomsNumbersMonthsAndTitles) {
+  const TextCase cases[] = {
+      // Sayings and lines of five syllables or more, whether or not the dictionaries mark them.
+      {"有志者事竟成", "Yǒuzhìzhě shì jìng chéng"},
+      {"他对这件事心有余而力不足。", "Tā duì zhè jiàn shì xīn yǒuyú ér lì bùzú."},
+      {"千里之行，始于足下", "Qiānlǐ zhī xíng, shǐ yú zúxià"},
+      {"失败是成功之母", "Shībài shì chénggōng zhī mǔ"},
+      {"需求层次理论", "Xūqiú céngcì lǐlùn"},
+      {"苯丙酮尿症", "Běnbǐngtóngniàozhèng"},
+      // Idioms CC-CEDICT marks, though jieba's list does not: two pairs.
+      {"为时未晚", "Wéishí-wèiwǎn"},
+      {"半途而废", "Bàntú-érfèi"},
+      {"山清水秀", "Shānqīng-shuǐxiù"},
+      {"依然如故", "Yīrán-rúgù"},
+      {"一语成谶", "Yīyǔ-chéngchèn"},
+      // Idioms that do not divide into two pairs: joined.
+      {"迫不及待", "Pòbùjídài"},
+      {"燃眉之急", "Ránméizhījí"},
+      {"不约而同", "Bùyuē'értóng"},
+      {"爱莫能助", "Àimònéngzhù"},
+      // A suffix third: three and one. Two common words that only jieba's list calls an idiom: apart.
+      {"旁观者清", "Pángguānzhě qīng"},
+      {"及时处理", "Jíshí chǔlǐ"},
+      // Fractions, percentages, decimals.
+      {"百分之三十", "Bǎi fēn zhī sānshí"},
+      {"三分之一", "Sān fēn zhī yī"},
+      {"四分之三的人", "Sì fēn zhī sān de rén"},
+      {"零点五", "Líng diǎn wǔ"},
+      {"百分比", "Bǎifēnbǐ"},
+      {"五分钟", "Wǔ fēnzhōng"},
+      // Months and days of the week are common words, which CC-CEDICT capitalises as English does.
+      {"他二月来，十二月走。", "Tā èryuè lái, shí'èryuè zǒu."},
+      {"我们星期一见", "Wǒmen xīngqīyī jiàn"},
+      {"三个月", "Sān gè yuè"},
+      // The words of a title are capitalised, its function words not; a name the dictionaries lack
+      // only at its start. 了 before a title or a digit does not end its clause.
+      {"她买了《新华字典》和《唐诗三百首》。", "Tā mǎile \"Xīnhuá Zìdiǎn\" hé \"Tángshī Sānbǎi Shǒu\"."},
+      {"《科学与生活》", "\"Kēxué yǔ Shēnghuó\""},
+      {"《老人与海》", "\"Lǎorén yǔ Hǎi\""},
+      {"《天工开物》", "\"Tiān gōng kāi wù\""},
+      {"他跑了5公里。", "Tā pǎole 5 gōnglǐ."},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// The caller's own words stay as given, also where a fraction or an AABB around them would divide
+// them.
+TEST(Romanize, RulesLeaveUserWordsWhole) {
+  const UserWords words = UserWords::FromText("之一\tzhi1 yi1\n心地\txin1 di4\n");
+  const RomanizeOptions withWords{ToneForm::Marks, true, false, &words};
+  EXPECT_EQ(Romanize("三分之一", withWords), "Sān fēn zhīyī");
+  EXPECT_EQ(Romanize("三分之一"), "Sān fēn zhī yī");
+  EXPECT_EQ(Romanize("开开心心地", withWords), "Kāikāi xīn xīndì");
+  EXPECT_EQ(Romanize("开开心心地"), "Kāikāi-xīnxīn de");
 }
 
 // Where the tone form changes what the rules write: hyphens, apostrophes, neutral tones, capitals.

@@ -18,6 +18,10 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   noun and an entry of CC-CEDICT capitalises the term, or the first sense names what the term names
   (River for 江 and 河, Lake for 湖 ...). An entry whose first sense points at something else keeps
   the name whole (黑龙江, the province), and so does one that CC-CEDICT capitalises inside (台湾海峡).
+- Organisations: a word that jieba tags nt, that begins with a word CC-CEDICT capitalises and that
+  divides into CC-CEDICT words, is written by its words, each capitalised (北京协和医院 Běijīng Xiéhé
+  Yīyuàn, 上海图书馆 Shànghǎi Túshūguǎn); the names pass looks for it from a proper noun on, across the
+  words of the cut.
 - A proper noun that CC-CEDICT capitalises once and that divides into a proper noun and common
   CC-CEDICT words is written by its words, the first capitalised: 北京烤鸭 Běijīng kǎoyā (马来西亚
   stays one).
@@ -27,12 +31,19 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   空中 (4608) stay words.
 - 这, 那, 哪 are apart from what follows but for 些 么 样 般 里 边 会 个 儿 (这本 zhè běn, 这些
   zhèxiē); 各, 每, 某, 本, 该 are apart from a measure word or a noun after them (jieba q, n, m, t, or a
-  CC-CEDICT classifier) where jieba tags the whole a pronoun or lacks it (各国 gè guó, 本来 stays).
+  CC-CEDICT classifier) where jieba tags the whole a pronoun or a time or lacks it (各国 gè guó, 本月
+  běn yuè; 本来 stays).
 - A one-syllable verb and a one-syllable noun in one word are verb and object, apart (看报 kàn bào),
   where jieba counts the word fewer than 500 times; 吃饭 and 开会 stay words. A one-syllable verb (or
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
   jieba tags v, l or not at all are apart too: 打电话 dǎ diànhuà, 有意思 yǒu yìsi.
 - A one-syllable adjective and 些, 一些, 点儿, 一点儿: apart (快点儿 kuài diǎnr).
+- An adverb of two syllables and 不 or 没 after it in a word of three: apart (从来不 cónglái bù).
+- 不 and a one-syllable verb in a word that jieba tags a verb and CC-CEDICT glosses as its negation
+  ("cannot", "not to know"): apart, the adverb and its verb (不能 bù néng, 不知 bù zhī); words of
+  their own stay (不错 "correct", 不管 "regardless of", 不久 "not long (after)").
+- 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
+  the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
   (你好 nǐ hǎo).
 - A word of a verb and an aspect particle (去过, 到了, 穿着; jieba tags the verb v and the word v or
@@ -56,12 +67,14 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
 
 import collections
 import os
+import re
 
 import generated
 import jieba_data
 import phrase_data
 
 BREAKS_MASK = 0xFF
+ORGANISATION = 1 << 8
 ASPECT_ENDING = 1 << 9
 NOT_NAME = 1 << 10
 PREFIXED_SURNAME = 1 << 12
@@ -77,13 +90,17 @@ FUNCTION_TAGS = "pcud"
 VERB_LIKE = set("没有")
 
 GENERIC_TERMS = {
-    "山": ("mount", "mt", "mountain"), "峰": ("peak", "mount", "mountain"),
-    "江": ("river",), "河": ("river",), "湖": ("lake",), "海": ("sea",), "岛": ("island",),
+    "山": ("mount", "mt", "mountain", "mountains"), "峰": ("peak", "mount", "mountain"),
+    "江": ("river",), "河": ("river",), "湖": ("lake",), "海": ("sea", "lake"), "岛": ("island",),
+    "港": ("port", "harbor", "harbour"),
     "省": ("province",), "市": ("city", "municipality"), "县": ("county",),
     "湾": ("bay", "gulf"), "镇": ("town",), "乡": ("township", "village"), "村": ("village",),
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
 PERSONAL_PRONOUNS = set("我你他她它您")
+SUPERLATIVE = set("最")
+NEGATIONS = set("不没")
+NEGATED_SENSE = re.compile(r"^(?:(?:to )?not\b|cannot\b|(?:must|should|need|will|may) not\b|won't\b)")
 ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
 PLACE_PREPOSITIONS = ("on ", "in ", "inside", "outside", "under", "beneath", "below", "above", "at ",
@@ -269,7 +286,7 @@ def determiner_breaks(data, word):
         if rest[0] in DEMONSTRATIVE_JOINS or word in ("哪怕", "那末"):
             return 0
         return breaks_of([1] + measure_break)
-    if first in DETERMINERS and len(word) <= 3 and data.tag(word) in (None, "r"):
+    if first in DETERMINERS and len(word) <= 3 and data.tag(word) in (None, "r", "t"):
         rest_tag = data.tag(rest) or ""
         if rest_tag in ("q", "n", "m", "t", "ns") or (rest[0] in data.classifiers and rest_tag != "ng"):
             return breaks_of([1] + measure_break)
@@ -282,6 +299,28 @@ def adjective_breaks(data, word):
         head = word[:-len(tail)]
         if word.endswith(tail) and len(head) == 1 and (data.tag(head) or "").startswith("a"):
             return breaks_of([1])
+    return 0
+
+
+def negated_adverb_breaks(data, word):
+    """An adverb and the negation after it are apart: cónglái méi qùguo."""
+    if len(word) == 3 and word[2] in NEGATIONS and data.tag(word[:2]) == "d" and data.tag(word) in (None, "d"):
+        return breaks_of([2])
+    return 0
+
+
+def negation_breaks(data, word):
+    """不 and the verb or adjective it negates are apart: bù néng tuō."""
+    if len(word) != 2 or word[0] != "不" or data.tag(word) != "v" or data.tag(word[1]) != "v":
+        return 0
+    entry = data.common_entry(word)
+    return breaks_of([1]) if entry is not None and NEGATED_SENSE.match(entry.senses[0]) else 0
+
+
+def superlative_breaks(data, word):
+    """最 and a one-syllable adjective are apart: zuì gāo qìwēn."""
+    if len(word) == 2 and word[0] in SUPERLATIVE and data.tag(word) in ("a", "d") and data.tag(word[1]) == "a":
+        return breaks_of([1])
     return 0
 
 
@@ -377,12 +416,26 @@ def is_aspect_ending(data, word):
     return True
 
 
+def organisation_info(data, word):
+    """The breaks and flag of an organisation written by its words, each capitalised, or 0."""
+    if data.tag(word) != "nt":
+        return 0
+    division = fewest_words(data, word)
+    first = data.entries.get(word[:division[0]]) if division else None
+    if not first or not phrase_data.chosen_entry(first).capitals[0]:
+        return 0
+    return breaks_of(division[:-1]) | ORGANISATION
+
+
 def word_info(data, word):
     info = 0
     if is_idiom(data, word):
         return info
+    organisation = organisation_info(data, word)
+    if organisation:
+        return organisation
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
-                 pronoun_breaks, verb_object_breaks):
+                 superlative_breaks, negated_adverb_breaks, negation_breaks, pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)

@@ -126,6 +126,10 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVis
 // A personal name: the surname (single or compound) with its surname readings, the rest in context.
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a);
 
+// PinyinOfName without the nested vectors: the same readings, one visit per code point with
+// readings, in text order.
+void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit);
+
 // A piece of a text as the conversion in context reads it: a word, a character on its own, or a
 // run of text without readings.
 struct Word {

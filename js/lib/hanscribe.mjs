@@ -644,7 +644,8 @@ if (typeof Symbol.dispose === 'symbol') {
   MatchIndex.prototype[Symbol.dispose] = MatchIndex.prototype.dispose;
 }
 
-// For the package's own tests only, outside the interface: bytes of the WebAssembly heap in use.
+// For the package's own tests only, outside the interface (lib/index.mjs, the entry, leaves them
+// out): bytes of the WebAssembly heap in use.
 export function _heapBytesInUse() {
   checkReady('_heapBytesInUse');
   return wasm.hs_heap_in_use();

@@ -1,0 +1,3 @@
+// The package's entry: its interface, from the implementation in hanscribe.mjs, whose hooks for the
+// package's own tests are no part of it.
+export { Style, ready, pinyin, namePinyin, romanize, ruby, convertTones, match, UserWords, MatchIndex } from './hanscribe.mjs';

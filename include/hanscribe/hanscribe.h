@@ -172,6 +172,12 @@ std::string Romanize(std::string_view text, RomanizeOptions o = {});
 // written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1).
 std::string ConvertTones(std::string_view pinyin, ToneForm to);
 
+// The readings of the library's tables, tone-marked, each once, in the order of its tables: the
+// syllables ConvertTones reads as pinyin, and the forms it writes them in (a syllable in a tone
+// they lack takes the mark where pinyin puts it). For a converter in another language that must
+// write the same; the views are of constant data.
+std::vector<std::string_view> ToneMarkedReadings();
+
 // ---- Ruby annotation ----
 
 struct RubyOptions {

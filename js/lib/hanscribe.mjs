@@ -3,6 +3,8 @@
 // scripts/build.mjs) loads it. In a page it uses nothing beyond what browsers have as globals, so it
 // loads there as it is; only in Node does it read the module from disk.
 
+import { ToneConverter } from './tone_forms.mjs';
+
 // The WebAssembly module, gzip-compressed, beside this file.
 const moduleUrl = new URL('../dist/hanscribe.wasm.gz', import.meta.url);
 
@@ -380,17 +382,19 @@ export function ruby(text, options) {
   return readOutput();
 }
 
+// Made from the module's readings at the first call; they are the same in every instance.
+let toneConverter = null;
+
 // Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
 export function convertTones(pinyin, tones) {
   checkReady('convertTones');
   checkText('convertTones', pinyin, 'pinyin');
   const form = toneFormOf('convertTones', tones, -1);
-  try {
-    wasm.hs_convert_tones(writeInput(pinyin), form);
-  } catch (error) {
-    throw failed('convertTones', pinyin.length, error);
+  if (toneConverter === null) {
+    wasm.hs_tone_readings();
+    toneConverter = new ToneConverter(readOutput().split(' '));
   }
-  return readOutput();
+  return toneConverter.convert(pinyin, form);
 }
 
 function matchOptionsOf(name, options) {

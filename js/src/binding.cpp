@@ -302,9 +302,14 @@ void hs_ruby(std::size_t size, std::int32_t tones, bool toneSandhi, const hanscr
   publishOutput();
 }
 
-void hs_convert_tones(std::size_t size, std::int32_t tones) {
+// The readings that JavaScript converts tone forms from (see js/lib/tone_forms.mjs), separated by
+// spaces, in the output.
+void hs_tone_readings() {
   startBuffer(output);
-  output = hanscribe::ConvertTones(inputText(size), toneFormOf(tones));
+  for (const std::string_view reading : hanscribe::ToneMarkedReadings()) {
+    if (!output.empty()) output += ' ';
+    output += reading;
+  }
   publishOutput();
 }
 

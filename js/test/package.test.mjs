@@ -29,7 +29,7 @@ test('the version is the library\'s', () => {
 
 test('the tarball holds the package and none of its build', () => {
   assert.deepEqual(packed.files.map((file) => file.path).sort(), [
-    'LICENSE', 'NOTICE', 'README.md', 'dist/hanscribe.cjs', 'dist/hanscribe.wasm.gz', 'lib/hanscribe.d.ts', 'lib/hanscribe.mjs', 'lib/index.mjs', 'package.json',
+    'LICENSE', 'NOTICE', 'README.md', 'dist/hanscribe.cjs', 'dist/hanscribe.wasm.gz', 'lib/hanscribe.d.ts', 'lib/hanscribe.mjs', 'lib/index.mjs', 'lib/tone_forms.mjs', 'package.json',
   ]);
 });
 

@@ -1,0 +1,363 @@
+// Pinyin rewritten from one tone form into another, in JavaScript: a call into the module would cost
+// a short string more than the conversion itself. It writes what the library's ConvertTones writes,
+// run of letters by run of letters, from the library's own readings (ToneMarkedReadings), which
+// give the syllables of Mandarin and the form each is written in, tone by tone.
+
+// Letters are held as in the library: a to z, v for ü, E for ê.
+const marks = ['', '\u0304', '\u0301', '\u030c', '\u0300'];  // tones 1 to 4 as combining marks
+const markedPlain = ['a', 'e', 'i', 'o', 'u', 'ü', 'ê', 'm', 'n'];
+const written = { v: 'ü', E: 'ê' };
+const internalOf = { ü: 'v', ê: 'E' };
+
+const noLetter = 0;
+// A code point of written pinyin as a number: its letter's code << 8 | its tone << 1 | a capital.
+const packed = (letter, tone, capital) => (letter.charCodeAt(0) << 8) | (tone << 1) | (capital ? 1 : 0);
+
+// Every code point of pinyin beyond ASCII, the small letters' capitals, and each plain letter's
+// precomposed form in each tone (a letter without one takes the combining mark).
+const letters = new Map();
+const capitalOf = new Map();
+const precomposed = new Map();
+function learnLetter(small, letter, tone) {
+  letters.set(small.codePointAt(0), packed(letter, tone, false));
+  const capital = small.toUpperCase();
+  if (capital !== small && [...capital].length === 1) {
+    letters.set(capital.codePointAt(0), packed(letter, tone, true));
+    capitalOf.set(small, capital);
+  }
+}
+for (const small of ['ü', 'ê']) learnLetter(small, internalOf[small], 0);
+for (const plain of markedPlain) {
+  for (let tone = 1; tone <= 4; tone++) {
+    const letter = (plain + marks[tone]).normalize('NFC');
+    if ([...letter].length !== 1) continue;
+    precomposed.set(plain + tone, letter);
+    learnLetter(letter, internalOf[plain] ?? plain, tone);
+  }
+}
+for (let tone = 1; tone <= 4; tone++) letters.set(marks[tone].charCodeAt(0), tone << 1);
+
+function letterOf(c) {
+  if (c >= 0x61 && c <= 0x7a) return c << 8;
+  if (c >= 0x41 && c <= 0x5a) return ((c + 0x20) << 8) | 1;
+  if (c < 0x80) return noLetter;
+  return letters.get(c) ?? noLetter;
+}
+
+const isCombiningMark = (c) => c >= 0x300 && c <= 0x36f;
+const beginsWithAOE = (letter) => letter === 0x61 || letter === 0x6f || letter === 0x65 || letter === 0x45;
+const isVowel = new Uint8Array(128);
+for (const vowel of 'aeiouvE') isVowel[vowel.charCodeAt(0)] = 1;
+const maxLetters = 7;
+
+function plain(letters) {
+  let out = '';
+  for (const letter of letters) out += written[letter] ?? letter;
+  return out;
+}
+
+// Where the tone mark goes in a syllable the readings lack in that tone.
+function markedLetterAt(letters) {
+  for (const vowel of ['a', 'e', 'E']) {
+    const at = letters.indexOf(vowel);
+    if (at >= 0) return at;
+  }
+  const ou = letters.indexOf('ou');
+  if (ou >= 0) return ou;
+  for (let at = letters.length - 1; at >= 0; at--) if ('iouv'.includes(letters[at])) return at;
+  const nasal = letters.search(/[mn]/);
+  return nasal >= 0 ? nasal : 0;
+}
+
+// The letters of a syllable as a number, five bits a letter, so that a syllable is looked up with
+// no string made: the key of letters one longer is key * 32 + the code of the next letter.
+const letterCode = (letter) => (letter === 0x45 ? 27 : letter - 0x60);
+function lettersOfKey(key) {
+  let letters = '';
+  for (; key > 0; key = Math.floor(key / 32)) {
+    const code = key % 32;
+    letters = (code === 27 ? 'E' : String.fromCharCode(code + 0x60)) + letters;
+  }
+  return letters;
+}
+
+// The syllables, and for each syllable and tone its form and the letter that carries the mark.
+class Syllables {
+  constructor(readings) {
+    this.known = new Set();  // keys
+    this.longest = 0;  // letters: a run's letters are never looked up beyond it
+    this.forms = new Map();  // key * 8 + tone: the first reading of that syllable in that tone
+    for (const reading of readings) {
+      let key = 0;
+      let length = 0;
+      let tone = 0;
+      for (const c of reading) {
+        const l = letterOf(c.codePointAt(0));
+        if ((l >> 1) & 7) tone = (l >> 1) & 7;
+        if (l >> 8 && length < maxLetters) {
+          key = key * 32 + letterCode(l >> 8);
+          length++;
+        }
+      }
+      this.known.add(key);
+      this.longest = Math.max(this.longest, length);
+      if (!this.forms.has(key * 8 + tone)) this.forms.set(key * 8 + tone, reading);
+    }
+    this.marked = new Map();  // key * 8 + tone: [form, index of the marked letter]
+    this.plain = new Map();  // key: the letters written without a tone
+  }
+
+  has(key) {
+    return this.known.has(key);
+  }
+
+  // [the syllable written in the tone with its mark, which of its letters carries the mark].
+  markedForm(key, tone) {
+    let form = this.marked.get(key * 8 + tone);
+    if (form === undefined) {
+      const letters = lettersOfKey(key);
+      const reading = this.forms.get(key * 8 + tone);
+      form = reading === undefined ? this.ruleForm(letters, tone) : [reading, markedIndexIn(reading, letters)];
+      this.marked.set(key * 8 + tone, form);
+    }
+    return form;
+  }
+
+  plainForm(key) {
+    let form = this.plain.get(key);
+    if (form === undefined) {
+      form = plain(lettersOfKey(key));
+      this.plain.set(key, form);
+    }
+    return form;
+  }
+
+  ruleForm(letters, tone) {
+    if (tone === 0) return [plain(letters), markedLetterAt(letters)];
+    const at = markedLetterAt(letters);
+    const letter = written[letters[at]] ?? letters[at];
+    const mark = precomposed.get(letter + tone) ?? letter + marks[tone];
+    return [plain(letters.slice(0, at)) + mark + plain(letters.slice(at + 1)), at];
+  }
+}
+
+function markedIndexIn(reading, letters) {
+  let letter = 0;
+  for (const c of reading) {
+    const l = letterOf(c.codePointAt(0));
+    if (l >> 8 === 0) {
+      if ((l >> 1) & 7 && letter > 0) return letter - 1;  // a combining mark on the letter before it
+      continue;
+    }
+    if ((l >> 1) & 7) return letter;
+    letter++;
+  }
+  return markedLetterAt(letters);
+}
+
+// How a syllable is read at a token: flags of its ending and its count of letters.
+const digitFlag = 1;
+const erhuaFlag = 2;
+const rBeforeDigitFlag = 4;
+const endings = [digitFlag, digitFlag | erhuaFlag, digitFlag | erhuaFlag | rBeforeDigitFlag, 0, erhuaFlag];
+const badTone = 0xff;
+
+export class ToneConverter {
+  constructor(readings) {
+    this.syllables = new Syllables(readings);
+    this.toneWritten = 0;  // of the syllable writeSyllable wrote last
+    // The key, tone and marked letter of each length of the letters that read begins at a token;
+    // the keys of six letters and fewer are small integers, which sets and maps find the fastest.
+    this.longest = this.syllables.longest;
+    this.keys = this.longest <= 6 ? new Int32Array(maxLetters) : new Float64Array(maxLetters);
+    this.tones = new Uint8Array(maxLetters);
+    this.markedAt = new Uint8Array(maxLetters);
+    this.grow(64);
+  }
+
+  grow(size) {
+    this.letter = new Uint16Array(size);  // 0 for a digit
+    this.tone = new Uint8Array(size);  // a letter's mark, a digit's value
+    this.capital = new Uint8Array(size);
+    this.readLetters = new Uint8Array(size + 1);
+    this.readFlags = new Uint8Array(size + 1);
+    this.reads = new Uint8Array(size + 1);
+  }
+
+  // form: 0 marks, 1 digits, 2 none.
+  convert(text, form) {
+    let out = '';
+    let n = 0;
+    let runBegin = 0;
+    let copiedTo = 0;  // text before this is in out
+    for (let i = 0; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      const l = letterOf(c);
+      const isDigit = c >= 0x30 && c <= 0x39;
+      if (l >> 8 === 0 && l !== noLetter && n > 0) {
+        // A combining mark on a letter of the run; a second one, or one on a digit, is not pinyin.
+        this.tone[n - 1] = this.letter[n - 1] !== 0 && this.tone[n - 1] === 0 ? (l >> 1) & 7 : badTone;
+        continue;
+      }
+      if (l >> 8 !== 0 || isDigit) {
+        if (n === 0) runBegin = i;
+        if (n === this.letter.length) this.growKeeping(n * 2);
+        this.letter[n] = l >> 8;
+        this.tone[n] = isDigit ? c - 0x30 : (l >> 1) & 7;
+        this.capital[n] = l & 1;
+        n++;
+        continue;
+      }
+      if (n > 0) {
+        out += text.slice(copiedTo, runBegin) + this.run(text, runBegin, i, n, form);
+        copiedTo = i;
+        n = 0;
+      }
+      // A lone surrogate is written U+FFFD, as the library writes what is not UTF-8.
+      if (c >= 0xd800 && c <= 0xdfff) {
+        const pair = c < 0xdc00 && i + 1 < text.length && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00;
+        if (pair) {
+          i++;
+        } else {
+          out += `${text.slice(copiedTo, i)}\ufffd`;
+          copiedTo = i + 1;
+        }
+      }
+    }
+    if (n > 0) return out + text.slice(copiedTo, runBegin) + this.run(text, runBegin, text.length, n, form);
+    return copiedTo === 0 ? text : out + text.slice(copiedTo);
+  }
+
+  growKeeping(size) {
+    const [letter, tone, capital] = [this.letter, this.tone, this.capital];
+    this.grow(size);
+    this.letter.set(letter);
+    this.tone.set(tone);
+    this.capital.set(capital);
+  }
+
+  // The run of n tokens in text from begin to end: rewritten if it reads wholly as syllables and
+  // one of them carries a tone.
+  run(text, begin, end, n, form) {
+    let toned = false;
+    for (let k = 0; k < n && !toned; k++) toned = this.tone[k] !== 0 || this.letter[k] === 0;
+    if (!toned || !this.read(n)) return text.slice(begin, end);
+    let out = '';
+    let toneBefore = -1;
+    for (let p = 0; p < n;) {
+      const flags = this.readFlags[p];
+      const count = this.readLetters[p];
+      out += this.writeSyllable(p, count, flags, toneBefore, form);
+      toneBefore = this.toneWritten;
+      p += count + (flags & digitFlag ? 1 : 0) + (flags & erhuaFlag ? 1 : 0);
+    }
+    return out;
+  }
+
+  // Splits the run into syllables from its end back, each with the longest reading that lets the
+  // rest read too; readings with a digit, then without an erhua r, come first.
+  read(n) {
+    const { reads, keys, tones, markedAt } = this;
+    for (let p = 0; p < n; p++) reads[p] = 0;
+    reads[n] = 1;
+    for (let p = n - 1; p >= 0; p--) {
+      // The letters from p on that may be a syllable: up to a digit, and with one tone mark at most.
+      let length = 0;
+      let key = 0;
+      let tone = 0;
+      let marked = 0;
+      for (const last = Math.min(this.longest, n - p); length < last; length++) {
+        const letter = this.letter[p + length];
+        const t = this.tone[p + length];
+        if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) break;
+        if (t !== 0) {
+          tone = t;
+          marked = length;
+        }
+        key = key * 32 + letterCode(letter);
+        keys[length] = key;
+        tones[length] = tone;
+        markedAt[length] = marked;
+      }
+      for (; length > 0 && !reads[p]; length--) {
+        const k = length - 1;
+        if (!this.syllables.has(keys[k])) continue;
+        // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
+        if (tones[k] !== 0 && this.syllables.markedForm(keys[k], tones[k])[1] !== markedAt[k]) continue;
+        this.tryEndings(p, length, tones[k], n);
+      }
+    }
+    return reads[0] === 1;
+  }
+
+  tryEndings(p, length, tone, n) {
+    const end = p + length;
+    for (let e = 0; e < endings.length; e++) {
+      const flags = endings[e];
+      const digit = flags & digitFlag ? 1 : 0;
+      const erhua = flags & erhuaFlag ? 1 : 0;
+      const rBefore = (flags & rBeforeDigitFlag) !== 0;
+      const digitAt = rBefore ? end + 1 : end;
+      const rAt = rBefore ? end : end + digit;
+      if (digit && !(digitAt < n && this.letter[digitAt] === 0 && this.tone[digitAt] <= 5 && tone === 0)) continue;
+      if (erhua && !(rAt < n && this.letter[rAt] === 0x72 && this.tone[rAt] === 0)) continue;
+      const tokens = length + digit + erhua;
+      if (!this.reads[p + tokens]) continue;
+      // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
+      if (!this.hasVowel(p, length) && (p !== 0 || tokens !== n)) continue;
+      // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
+      // apostrophe there (xī'ān), which ends the run.
+      if (p > 0 && this.letter[p - 1] !== 0 && beginsWithAOE(this.letter[p])) continue;
+      this.readLetters[p] = length;
+      this.readFlags[p] = flags;
+      this.reads[p] = 1;
+      return;
+    }
+  }
+
+  hasVowel(p, length) {
+    for (let k = p; k < p + length; k++) if (isVowel[this.letter[k]]) return true;
+    return false;
+  }
+
+  // The syllable at p written after one in the given tone (-1: none before it in the run); its own
+  // tone in this.toneWritten.
+  writeSyllable(p, count, flags, toneBefore, form) {
+    let key = 0;
+    let tone = 0;
+    let capitals = 0;  // bit k: letter k is a capital
+    for (let k = 0; k < count; k++) {
+      key = key * 32 + letterCode(this.letter[p + k]);
+      if (this.capital[p + k]) capitals |= 1 << k;
+      if (this.tone[p + k] !== 0) tone = this.tone[p + k];
+    }
+    const rBefore = (flags & rBeforeDigitFlag) !== 0;
+    const digit = flags & digitFlag ? 1 : 0;
+    if (digit) tone = this.tone[p + count + (rBefore ? 1 : 0)] % 5;
+    if (flags & erhuaFlag && this.capital[p + count + (rBefore ? 0 : digit)]) capitals |= 1 << count;
+    let out = '';
+    // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
+    if (beginsWithAOE(this.letter[p]) && toneBefore >= 0 && !(form === 1 && toneBefore !== 0)) out = "'";
+    let syllable = form === 0 ? this.syllables.markedForm(key, tone)[0] : this.syllables.plainForm(key);
+    if (flags & erhuaFlag) syllable += 'r';
+    if (form === 1 && tone !== 0) syllable += tone;
+    this.toneWritten = tone;
+    return out + (capitals === 0 ? syllable : capitalized(syllable, capitals));
+  }
+}
+
+// The syllable with the letters whose bits are set in capitals as capitals; combining marks are
+// no letters of their own.
+function capitalized(syllable, capitals) {
+  let out = '';
+  let letter = 0;
+  for (const c of syllable) {
+    if (isCombiningMark(c.codePointAt(0))) {
+      out += c;
+      continue;
+    }
+    out += capitals & (1 << letter) ? (c >= 'a' && c <= 'z' ? c.toUpperCase() : capitalOf.get(c) ?? c) : c;
+    letter++;
+  }
+  return out;
+}

@@ -46,14 +46,17 @@ for (const sentence of sentences) {
 const marks = digits.map((word) => hs.convertTones(word, 'marks'));
 const bytes = (strings) => strings.reduce((sum, s) => sum + Buffer.byteLength(s), 0);
 
-function bestRate(convert, strings, form) {
-  let best = Infinity;
+// MB/s of each package, best of the runs, the packages in turn within each run.
+function bestRates(strings, form) {
+  const best = packages.map(() => Infinity);
   for (let i = 0; i < runs; i++) {
-    const start = process.hrtime.bigint();
-    for (const s of strings) convert(s, form);
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+    packages.forEach(([, p], k) => {
+      const start = process.hrtime.bigint();
+      for (const s of strings) p.convertTones(s, form);
+      best[k] = Math.min(best[k], Number(process.hrtime.bigint() - start) / 1e9);
+    });
   }
-  return bytes(strings) / 1e6 / best;
+  return best.map((seconds) => bytes(strings) / 1e6 / seconds);
 }
 
 const packages = [];
@@ -71,7 +74,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 console.log(`start: best and median of ${runs} processes; convertTones: ${digits.length} strings (${(bytes(digits) / 1e6).toFixed(2)} MB in digits), best of ${runs} runs`);
 console.log(`| build | import, ready and a first call | convertTones digits → marks | marks → digits |`);
 console.log('|---|---|---|---|');
-const rates = packages.map(([, p]) => [bestRate(p.convertTones, digits, 'marks'), bestRate(p.convertTones, marks, 'digits')]);
+const toMarks = bestRates(digits, 'marks');
+const toDigits = bestRates(marks, 'digits');
+const rates = packages.map((_, k) => [toMarks[k], toDigits[k]]);
 packages.forEach(([name], k) => {
   const ms = (v) => `${v.toFixed(1)} ms`;
   console.log(`| ${name} | ${ms(Math.min(...starts[k]))} (median ${ms(median(starts[k]))}) | ${rates[k][0].toFixed(1)} MB/s | ${rates[k][1].toFixed(1)} MB/s |`);

@@ -37,11 +37,15 @@ for (const plain of markedPlain) {
 }
 for (let tone = 1; tone <= 4; tone++) letters.set(marks[tone].charCodeAt(0), tone << 1);
 
+// The same for the code points up to the last of them, by index.
+const lettersUpTo = Math.max(...letters.keys()) + 1;
+const letterAt = new Int32Array(lettersUpTo);
+for (const [c, l] of letters) letterAt[c] = l;
+
 function letterOf(c) {
   if (c >= 0x61 && c <= 0x7a) return c << 8;
   if (c >= 0x41 && c <= 0x5a) return ((c + 0x20) << 8) | 1;
-  if (c < 0x80) return noLetter;
-  return letters.get(c) ?? noLetter;
+  return c < lettersUpTo ? letterAt[c] : noLetter;
 }
 
 const isCombiningMark = (c) => c >= 0x300 && c <= 0x36f;
@@ -84,31 +88,52 @@ function lettersOfKey(key) {
 // The syllables, and for each syllable and tone its form and the letter that carries the mark.
 class Syllables {
   constructor(readings) {
-    this.known = new Set();  // keys
     this.longest = 0;  // letters: a run's letters are never looked up beyond it
+    // The syllables' letters as a trie: the node after node's letter code c is next[node * 28 + c],
+    // 0 for none; the root is node 0, and syllable[node] marks the end of a syllable.
+    const capacity = readings.reduce((sum, reading) => sum + reading.length, 1);  // nodes at most
+    this.next = new Int32Array(28 * capacity);
+    this.syllable = new Uint8Array(capacity);
+    this.nodes = 1;
+    this.keys = new Set();
     this.forms = new Map();  // key * 8 + tone: the first reading of that syllable in that tone
     for (const reading of readings) {
       let key = 0;
       let length = 0;
       let tone = 0;
+      let node = 0;
       for (const c of reading) {
         const l = letterOf(c.codePointAt(0));
         if ((l >> 1) & 7) tone = (l >> 1) & 7;
         if (l >> 8 && length < maxLetters) {
           key = key * 32 + letterCode(l >> 8);
           length++;
+          node = this.child(node, letterCode(l >> 8));
         }
       }
-      this.known.add(key);
+      this.syllable[node] = 1;
+      this.keys.add(key);
       this.longest = Math.max(this.longest, length);
       if (!this.forms.has(key * 8 + tone)) this.forms.set(key * 8 + tone, reading);
     }
     this.marked = new Map();  // key * 8 + tone: [form, index of the marked letter]
     this.plain = new Map();  // key: the letters written without a tone
+    // Which letter of the syllable that ends at a node carries the mark of tone t, at node * 5 + t.
+    this.markedLetter = new Int8Array(this.nodes * 5);
+    for (const key of this.keys) {
+      for (let tone = 1; tone <= 4; tone++) this.markedLetter[this.nodeOf(key) * 5 + tone] = this.markedForm(key, tone)[1];
+    }
   }
 
-  has(key) {
-    return this.known.has(key);
+  nodeOf(key) {
+    let node = 0;
+    for (const letter of lettersOfKey(key)) node = this.next[node * 28 + letterCode(letter.charCodeAt(0))];
+    return node;
+  }
+
+  child(node, code) {
+    if (this.next[node * 28 + code] === 0) this.next[node * 28 + code] = this.nodes++;
+    return this.next[node * 28 + code];
   }
 
   // [the syllable written in the tone with its mark, which of its letters carries the mark].
@@ -159,7 +184,6 @@ function markedIndexIn(reading, letters) {
 const digitFlag = 1;
 const erhuaFlag = 2;
 const rBeforeDigitFlag = 4;
-const endings = [digitFlag, digitFlag | erhuaFlag, digitFlag | erhuaFlag | rBeforeDigitFlag, 0, erhuaFlag];
 const badTone = 0xff;
 
 export class ToneConverter {
@@ -172,6 +196,7 @@ export class ToneConverter {
     this.keys = this.longest <= 6 ? new Int32Array(maxLetters) : new Float64Array(maxLetters);
     this.tones = new Uint8Array(maxLetters);
     this.markedAt = new Uint8Array(maxLetters);
+    this.nodeAt = new Int32Array(maxLetters);
     this.grow(64);
   }
 
@@ -257,7 +282,8 @@ export class ToneConverter {
   // Splits the run into syllables from its end back, each with the longest reading that lets the
   // rest read too; readings with a digit, then without an erhua r, come first.
   read(n) {
-    const { reads, keys, tones, markedAt } = this;
+    const { reads, keys, tones, markedAt, nodeAt } = this;
+    const { next, syllable, markedLetter } = this.syllables;
     for (let p = 0; p < n; p++) reads[p] = 0;
     reads[n] = 1;
     for (let p = n - 1; p >= 0; p--) {
@@ -266,53 +292,72 @@ export class ToneConverter {
       let key = 0;
       let tone = 0;
       let marked = 0;
+      let node = 0;
       for (const last = Math.min(this.longest, n - p); length < last; length++) {
         const letter = this.letter[p + length];
         const t = this.tone[p + length];
         if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) break;
+        node = next[node * 28 + letterCode(letter)];
+        if (node === 0) break;
         if (t !== 0) {
           tone = t;
           marked = length;
         }
         key = key * 32 + letterCode(letter);
-        keys[length] = key;
+        keys[length] = syllable[node] ? key : -1;
+        nodeAt[length] = node;
         tones[length] = tone;
         markedAt[length] = marked;
       }
       for (; length > 0 && !reads[p]; length--) {
         const k = length - 1;
-        if (!this.syllables.has(keys[k])) continue;
+        if (keys[k] < 0) continue;
         // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
-        if (tones[k] !== 0 && this.syllables.markedForm(keys[k], tones[k])[1] !== markedAt[k]) continue;
+        if (tones[k] !== 0 && markedLetter[nodeAt[k] * 5 + tones[k]] !== markedAt[k]) continue;
         this.tryEndings(p, length, tones[k], n);
       }
     }
     return reads[0] === 1;
   }
 
+  // Reads the syllable of the letters from p on, in the given tone, with the first of its endings
+  // (a digit, an erhua r, both, neither) after which the rest of the run reads too.
   tryEndings(p, length, tone, n) {
+    const { letter, reads } = this;
+    // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
+    // apostrophe there (xī'ān), which ends the run.
+    if (p > 0 && letter[p - 1] !== 0 && beginsWithAOE(letter[p])) return;
+    // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
+    const vowel = this.hasVowel(p, length);
+    if (!vowel && p !== 0) return;
     const end = p + length;
-    for (let e = 0; e < endings.length; e++) {
-      const flags = endings[e];
-      const digit = flags & digitFlag ? 1 : 0;
-      const erhua = flags & erhuaFlag ? 1 : 0;
-      const rBefore = (flags & rBeforeDigitFlag) !== 0;
-      const digitAt = rBefore ? end + 1 : end;
-      const rAt = rBefore ? end : end + digit;
-      if (digit && !(digitAt < n && this.letter[digitAt] === 0 && this.tone[digitAt] <= 5 && tone === 0)) continue;
-      if (erhua && !(rAt < n && this.letter[rAt] === 0x72 && this.tone[rAt] === 0)) continue;
-      const tokens = length + digit + erhua;
-      if (!this.reads[p + tokens]) continue;
-      // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
-      if (!this.hasVowel(p, length) && (p !== 0 || tokens !== n)) continue;
-      // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
-      // apostrophe there (xī'ān), which ends the run.
-      if (p > 0 && this.letter[p - 1] !== 0 && beginsWithAOE(this.letter[p])) continue;
-      this.readLetters[p] = length;
-      this.readFlags[p] = flags;
-      this.reads[p] = 1;
-      return;
+    // The syllable takes `tokens` tokens: the rest of the run must read, and a syllable without a
+    // vowel must be all of it.
+    const fits = (tokens) => reads[p + tokens] === 1 && (vowel || tokens === n);
+    let flags = -1;
+    if (this.isDigitAt(end, n, tone)) {
+      if (fits(length + 1)) flags = digitFlag;
+      else if (this.isRAt(end + 1, n) && fits(length + 2)) flags = digitFlag | erhuaFlag;
+    } else if (this.isRAt(end, n) && this.isDigitAt(end + 1, n, tone) && fits(length + 2)) {
+      flags = digitFlag | erhuaFlag | rBeforeDigitFlag;
     }
+    if (flags < 0) {
+      if (fits(length)) flags = 0;
+      else if (this.isRAt(end, n) && fits(length + 1)) flags = erhuaFlag;
+      else return;
+    }
+    this.readLetters[p] = length;
+    this.readFlags[p] = flags;
+    reads[p] = 1;
+  }
+
+  // A digit that ends a syllable in the given tone (none: a mark and a digit are two tones).
+  isDigitAt(at, n, tone) {
+    return at < n && this.letter[at] === 0 && this.tone[at] <= 5 && tone === 0;
+  }
+
+  isRAt(at, n) {
+    return at < n && this.letter[at] === 0x72 && this.tone[at] === 0;
   }
 
   hasVowel(p, length) {

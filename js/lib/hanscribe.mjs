@@ -24,11 +24,15 @@ export const Style = Object.freeze({
 // In the order of hanscribe::ToneForm.
 const toneForms = ['marks', 'digits', 'none'];
 
-// The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
-// conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
-// characters read in context, the results), so that a text this long converts whatever is in it,
-// with room to spare; a longer one is refused before anything is written, with a RangeError.
+// The most UTF-16 units a text (or a query) may have in one call, so that one this long converts
+// whatever is in it: the module's memory is at most 2 GB, and a conversion needs up to some 45 bytes
+// of it for each unit (the text as UTF-8, the characters read in context, the results). romanize
+// needs more, and ruby's HTML, some 50 units for a character, must fit in one JavaScript string
+// (at most 2 ** 29 - 24 units in V8): theirs are lower. A longer text is refused before anything is
+// written, with a RangeError.
 const maxTextLength = 32 * 1024 * 1024;
+const maxRomanizeLength = 16 * 1024 * 1024;
+const maxRubyLength = 8 * 1024 * 1024;
 // The module's buffers beyond this many bytes are given back once a smaller one will do (as
 // kKeptBytes in js/src/binding.cpp).
 const keptBytes = 1 << 20;
@@ -148,13 +152,13 @@ function checkReady(name) {
   throw new Error(`hanscribe.${name}: the module is not ready yet; await hanscribe.ready before converting`);
 }
 
-function checkText(name, text, what = 'text') {
+function checkText(name, text, what = 'text', limit = maxTextLength) {
   if (typeof text !== 'string') {
     if (text === undefined) throw new TypeError(`hanscribe.${name}: the ${what} is missing`);
     throw new TypeError(`hanscribe.${name}: ${what} must be a string, not ${describe(text)}`);
   }
-  if (text.length > maxTextLength) {
-    throw new RangeError(`hanscribe.${name}: the text is too large: ${text.length} UTF-16 units, at most ${maxTextLength} in one call; convert it in pieces`);
+  if (text.length > limit) {
+    throw new RangeError(`hanscribe.${name}: the ${what} is too large: ${text.length} UTF-16 units, at most ${limit} in one call; convert it in pieces`);
   }
 }
 
@@ -209,15 +213,22 @@ function restart(name) {
 // What a conversion that threw leaves behind. Should the module abort (out of memory), what the call
 // had allocated stays allocated and its stack is not unwound, so the instance is dropped for a fresh
 // one, which starts at once from the compiled module, or at the next call if it cannot now.
-function failed(name, length, error) {
+function failed(name, length, error, limit = maxTextLength) {
   dropInstance();
   try {
     restart(name);
   } catch {
     // the next call tries again, and says why it cannot
   }
-  if (!(error instanceof Aborted)) return error;
-  return new RangeError(`hanscribe.${name}: the text is too large: out of WebAssembly memory for ${length} UTF-16 units (at most ${maxTextLength} in one call)`);
+  if (error instanceof Aborted) {
+    return new RangeError(`hanscribe.${name}: the text is too large: out of WebAssembly memory for ${length} UTF-16 units (at most ${limit} in one call)`);
+  }
+  // The library's C++ exceptions other than a bad word's reason, which the calls catch: no call is
+  // meant to throw one, so its message, if any, is the module's own.
+  if (typeof WebAssembly.Exception === 'function' && error instanceof WebAssembly.Exception) {
+    return new Error(`hanscribe.${name}: the WebAssembly module failed on ${length} UTF-16 units with a C++ exception`);
+  }
+  return error;
 }
 
 function readOutput() {
@@ -351,7 +362,7 @@ export function namePinyin(name, options) {
 // The text with its Chinese written in pinyin orthography, everything else kept.
 export function romanize(text, options) {
   checkReady('romanize');
-  checkText('romanize', text);
+  checkText('romanize', text, 'text', maxRomanizeLength);
   const o = optionsOf('romanize', options, romanizeOptions);
   const tones = toneFormOf('romanize', o.tones);
   const capitalize = flagOf(o.capitalize, true);
@@ -360,7 +371,7 @@ export function romanize(text, options) {
   try {
     wasm.hs_romanize(writeInput(text), tones, capitalize, toneSandhi, words);
   } catch (error) {
-    throw failed('romanize', text.length, error);
+    throw failed('romanize', text.length, error, maxRomanizeLength);
   }
   return readOutput();
 }
@@ -369,7 +380,7 @@ export function romanize(text, options) {
 // context; everything else HTML-escaped, each line break written <br>.
 export function ruby(text, options) {
   checkReady('ruby');
-  checkText('ruby', text);
+  checkText('ruby', text, 'text', maxRubyLength);
   const o = optionsOf('ruby', options, rubyOptions);
   const tones = toneFormOf('ruby', o.tones);
   const toneSandhi = flagOf(o.toneSandhi, false);
@@ -377,7 +388,7 @@ export function ruby(text, options) {
   try {
     wasm.hs_ruby(writeInput(text), tones, toneSandhi, words);
   } catch (error) {
-    throw failed('ruby', text.length, error);
+    throw failed('ruby', text.length, error, maxRubyLength);
   }
   return readOutput();
 }

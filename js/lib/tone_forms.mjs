@@ -266,7 +266,7 @@ export class ToneConverter {
   run(text, begin, end, n, form) {
     let toned = false;
     for (let k = 0; k < n && !toned; k++) toned = this.tone[k] !== 0 || this.letter[k] === 0;
-    if (!toned || !this.read(n)) return text.slice(begin, end);
+    if (!toned || !(this.readAsOneSyllable(n) || this.read(n))) return text.slice(begin, end);
     let out = '';
     let toneBefore = -1;
     for (let p = 0; p < n;) {
@@ -277,6 +277,33 @@ export class ToneConverter {
       p += count + (flags & digitFlag ? 1 : 0) + (flags & erhuaFlag ? 1 : 0);
     }
     return out;
+  }
+
+  // Whether the run is one syllable, or one and a digit, read as read would read it: at the run's
+  // start it tries the longest letters first, and the whole run leaves nothing for the rest to read.
+  readAsOneSyllable(n) {
+    const digit = this.letter[n - 1] === 0 ? 1 : 0;
+    const length = n - digit;
+    if (length === 0 || length > this.longest || (digit && this.tone[n - 1] > 5)) return false;
+    const { next, syllable, markedLetter } = this.syllables;
+    let node = 0;
+    let tone = 0;
+    let marked = 0;
+    for (let k = 0; k < length; k++) {
+      const letter = this.letter[k];
+      const t = this.tone[k];
+      if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) return false;
+      if (t !== 0) {
+        tone = t;
+        marked = k;
+      }
+      node = next[node * 28 + letterCode(letter)];
+      if (node === 0) return false;
+    }
+    if (!syllable[node] || (tone !== 0 && (digit || markedLetter[node * 5 + tone] !== marked))) return false;
+    this.readLetters[0] = length;
+    this.readFlags[0] = digit ? digitFlag : 0;
+    return true;
   }
 
   // Splits the run into syllables from its end back, each with the longest reading that lets the

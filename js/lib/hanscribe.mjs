@@ -120,8 +120,10 @@ function start(instance) {
 }
 
 async function load() {
-  compiled = await WebAssembly.compile(await moduleBytes());
-  start(await WebAssembly.instantiate(compiled, imports));
+  const module = await WebAssembly.compile(await moduleBytes());
+  start(await WebAssembly.instantiate(module, imports));
+  // Only now: a call before ready throws, and does not start an instance of its own.
+  compiled = module;
 }
 
 // Resolves once the module is compiled and started; the conversions throw until then.

@@ -266,7 +266,7 @@ export class ToneConverter {
   run(text, begin, end, n, form) {
     let toned = false;
     for (let k = 0; k < n && !toned; k++) toned = this.tone[k] !== 0 || this.letter[k] === 0;
-    if (!toned || !(this.readAsOneSyllable(n) || this.read(n))) return text.slice(begin, end);
+    if (!toned || !(this.readAsOneSyllable(n) || this.readByDigits(n) || this.read(n))) return text.slice(begin, end);
     let out = '';
     let toneBefore = -1;
     for (let p = 0; p < n;) {
@@ -303,6 +303,28 @@ export class ToneConverter {
     if (!syllable[node] || (tone !== 0 && (digit || markedLetter[node * 5 + tone] !== marked))) return false;
     this.readLetters[0] = length;
     this.readFlags[0] = digit ? digitFlag : 0;
+    return true;
+  }
+
+  // Whether the run is syllables without marks, each but the last ended by a digit (zhong1guo2,
+  // fa1xian4le), read as read would read it: a digit ends the letters tried at a syllable's start, so
+  // where the letters between digits are a syllable, read takes them whole.
+  readByDigits(n) {
+    const { next, syllable } = this.syllables;
+    for (let p = 0; p < n;) {
+      let node = 0;
+      let length = 0;
+      for (; p + length < n && this.letter[p + length] !== 0; length++) {
+        if (this.tone[p + length] !== 0 || length === this.longest) return false;
+        node = next[node * 28 + letterCode(this.letter[p + length])];
+        if (node === 0) return false;
+      }
+      const digit = p + length < n ? 1 : 0;
+      if (length === 0 || !syllable[node] || !this.hasVowel(p, length) || (digit && this.tone[p + length] > 5)) return false;
+      this.readLetters[p] = length;
+      this.readFlags[p] = digit ? digitFlag : 0;
+      p += length + digit;
+    }
     return true;
   }
 

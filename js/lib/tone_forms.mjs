@@ -117,11 +117,19 @@ class Syllables {
       if (!this.forms.has(key * 8 + tone)) this.forms.set(key * 8 + tone, reading);
     }
     this.marked = new Map();  // key * 8 + tone: [form, index of the marked letter]
-    this.plain = new Map();  // key: the letters written without a tone
-    // Which letter of the syllable that ends at a node carries the mark of tone t, at node * 5 + t.
+    // For the syllable that ends at a node, at node * 5 + tone: which of its letters carries the
+    // mark, and its text in each tone form without erhua (marks, digits); at node, without a tone.
     this.markedLetter = new Int8Array(this.nodes * 5);
+    this.markedText = new Array(this.nodes * 5);
+    this.digitsText = new Array(this.nodes * 5);
+    this.plainText = new Array(this.nodes);
     for (const key of this.keys) {
-      for (let tone = 1; tone <= 4; tone++) this.markedLetter[this.nodeOf(key) * 5 + tone] = this.markedForm(key, tone)[1];
+      const node = this.nodeOf(key);
+      this.plainText[node] = plain(lettersOfKey(key));
+      for (let tone = 0; tone <= 4; tone++) {
+        [this.markedText[node * 5 + tone], this.markedLetter[node * 5 + tone]] = this.markedForm(key, tone);
+        this.digitsText[node * 5 + tone] = this.plainText[node] + (tone === 0 ? '' : tone);
+      }
     }
   }
 
@@ -144,15 +152,6 @@ class Syllables {
       const reading = this.forms.get(key * 8 + tone);
       form = reading === undefined ? this.ruleForm(letters, tone) : [reading, markedIndexIn(reading, letters)];
       this.marked.set(key * 8 + tone, form);
-    }
-    return form;
-  }
-
-  plainForm(key) {
-    let form = this.plain.get(key);
-    if (form === undefined) {
-      form = plain(lettersOfKey(key));
-      this.plain.set(key, form);
     }
     return form;
   }
@@ -205,6 +204,7 @@ export class ToneConverter {
     this.tone = new Uint8Array(size);  // a letter's mark, a digit's value
     this.capital = new Uint8Array(size);
     this.readLetters = new Uint8Array(size + 1);
+    this.readNode = new Int32Array(size + 1);  // the trie node of the syllable read at a token
     this.readFlags = new Uint8Array(size + 1);
     this.reads = new Uint8Array(size + 1);
   }
@@ -302,6 +302,7 @@ export class ToneConverter {
     }
     if (!syllable[node] || (tone !== 0 && (digit || markedLetter[node * 5 + tone] !== marked))) return false;
     this.readLetters[0] = length;
+    this.readNode[0] = node;
     this.readFlags[0] = digit ? digitFlag : 0;
     return true;
   }
@@ -322,6 +323,7 @@ export class ToneConverter {
       const digit = p + length < n ? 1 : 0;
       if (length === 0 || !syllable[node] || !this.hasVowel(p, length) || (digit && this.tone[p + length] > 5)) return false;
       this.readLetters[p] = length;
+      this.readNode[p] = node;
       this.readFlags[p] = digit ? digitFlag : 0;
       p += length + digit;
     }
@@ -363,7 +365,7 @@ export class ToneConverter {
         if (keys[k] < 0) continue;
         // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
         if (tones[k] !== 0 && markedLetter[nodeAt[k] * 5 + tones[k]] !== markedAt[k]) continue;
-        this.tryEndings(p, length, tones[k], n);
+        this.tryEndings(p, length, tones[k], n, nodeAt[k]);
       }
     }
     return reads[0] === 1;
@@ -371,7 +373,7 @@ export class ToneConverter {
 
   // Reads the syllable of the letters from p on, in the given tone, with the first of its endings
   // (a digit, an erhua r, both, neither) after which the rest of the run reads too.
-  tryEndings(p, length, tone, n) {
+  tryEndings(p, length, tone, n, node) {
     const { letter, reads } = this;
     // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
     // apostrophe there (xī'ān), which ends the run.
@@ -396,6 +398,7 @@ export class ToneConverter {
       else return;
     }
     this.readLetters[p] = length;
+    this.readNode[p] = node;
     this.readFlags[p] = flags;
     reads[p] = 1;
   }
@@ -417,11 +420,9 @@ export class ToneConverter {
   // The syllable at p written after one in the given tone (-1: none before it in the run); its own
   // tone in this.toneWritten.
   writeSyllable(p, count, flags, toneBefore, form) {
-    let key = 0;
     let tone = 0;
     let capitals = 0;  // bit k: letter k is a capital
     for (let k = 0; k < count; k++) {
-      key = key * 32 + letterCode(this.letter[p + k]);
       if (this.capital[p + k]) capitals |= 1 << k;
       if (this.tone[p + k] !== 0) tone = this.tone[p + k];
     }
@@ -432,9 +433,14 @@ export class ToneConverter {
     let out = '';
     // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
     if (beginsWithAOE(this.letter[p]) && toneBefore >= 0 && !(form === 1 && toneBefore !== 0)) out = "'";
-    let syllable = form === 0 ? this.syllables.markedForm(key, tone)[0] : this.syllables.plainForm(key);
-    if (flags & erhuaFlag) syllable += 'r';
-    if (form === 1 && tone !== 0) syllable += tone;
+    const node = this.readNode[p];
+    const { syllables } = this;
+    let syllable;
+    if (flags & erhuaFlag) {
+      syllable = `${form === 0 ? syllables.markedText[node * 5 + tone] : syllables.plainText[node]}r${form === 1 && tone !== 0 ? tone : ''}`;
+    } else {
+      syllable = form === 0 ? syllables.markedText[node * 5 + tone] : form === 1 ? syllables.digitsText[node * 5 + tone] : syllables.plainText[node];
+    }
     this.toneWritten = tone;
     return out + (capitals === 0 ? syllable : capitalized(syllable, capitals));
   }

@@ -73,8 +73,8 @@ function markedLetterAt(letters) {
   return nasal >= 0 ? nasal : 0;
 }
 
-// The letters of a syllable as a number, five bits a letter, so that a syllable is looked up with
-// no string made: the key of letters one longer is key * 32 + the code of the next letter.
+// The letters of a syllable as a number, five bits a letter: the key of letters one longer is
+// key * 32 + the code of the next letter.
 const letterCode = (letter) => (letter === 0x45 ? 27 : letter - 0x60);
 function lettersOfKey(key) {
   let letters = '';
@@ -116,7 +116,6 @@ class Syllables {
       this.longest = Math.max(this.longest, length);
       if (!this.forms.has(key * 8 + tone)) this.forms.set(key * 8 + tone, reading);
     }
-    this.marked = new Map();  // key * 8 + tone: [form, index of the marked letter]
     // For the syllable that ends at a node, at node * 5 + tone: which of its letters carries the
     // mark, and its text in each tone form without erhua (marks, digits); at node, without a tone.
     this.markedLetter = new Int8Array(this.nodes * 5);
@@ -146,14 +145,9 @@ class Syllables {
 
   // [the syllable written in the tone with its mark, which of its letters carries the mark].
   markedForm(key, tone) {
-    let form = this.marked.get(key * 8 + tone);
-    if (form === undefined) {
-      const letters = lettersOfKey(key);
-      const reading = this.forms.get(key * 8 + tone);
-      form = reading === undefined ? this.ruleForm(letters, tone) : [reading, markedIndexIn(reading, letters)];
-      this.marked.set(key * 8 + tone, form);
-    }
-    return form;
+    const letters = lettersOfKey(key);
+    const reading = this.forms.get(key * 8 + tone);
+    return reading === undefined ? this.ruleForm(letters, tone) : [reading, markedIndexIn(reading, letters)];
   }
 
   ruleForm(letters, tone) {
@@ -189,10 +183,8 @@ export class ToneConverter {
   constructor(readings) {
     this.syllables = new Syllables(readings);
     this.toneWritten = 0;  // of the syllable writeSyllable wrote last
-    // The key, tone and marked letter of each length of the letters that read begins at a token;
-    // the keys of six letters and fewer are small integers, which sets and maps find the fastest.
+    // The trie node, tone and marked letter of each length of the letters read tries at a token.
     this.longest = this.syllables.longest;
-    this.keys = this.longest <= 6 ? new Int32Array(maxLetters) : new Float64Array(maxLetters);
     this.tones = new Uint8Array(maxLetters);
     this.markedAt = new Uint8Array(maxLetters);
     this.nodeAt = new Int32Array(maxLetters);
@@ -333,20 +325,19 @@ export class ToneConverter {
   // Splits the run into syllables from its end back, each with the longest reading that lets the
   // rest read too; readings with a digit, then without an erhua r, come first.
   read(n) {
-    const { reads, keys, tones, markedAt, nodeAt } = this;
+    const { reads, tones, markedAt, nodeAt, letter: letters, tone: tokenTones } = this;
     const { next, syllable, markedLetter } = this.syllables;
     for (let p = 0; p < n; p++) reads[p] = 0;
     reads[n] = 1;
     for (let p = n - 1; p >= 0; p--) {
       // The letters from p on that may be a syllable: up to a digit, and with one tone mark at most.
       let length = 0;
-      let key = 0;
       let tone = 0;
       let marked = 0;
       let node = 0;
       for (const last = Math.min(this.longest, n - p); length < last; length++) {
-        const letter = this.letter[p + length];
-        const t = this.tone[p + length];
+        const letter = letters[p + length];
+        const t = tokenTones[p + length];
         if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) break;
         node = next[node * 28 + letterCode(letter)];
         if (node === 0) break;
@@ -354,15 +345,13 @@ export class ToneConverter {
           tone = t;
           marked = length;
         }
-        key = key * 32 + letterCode(letter);
-        keys[length] = syllable[node] ? key : -1;
         nodeAt[length] = node;
         tones[length] = tone;
         markedAt[length] = marked;
       }
       for (; length > 0 && !reads[p]; length--) {
         const k = length - 1;
-        if (keys[k] < 0) continue;
+        if (!syllable[nodeAt[k]]) continue;
         // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
         if (tones[k] !== 0 && markedLetter[nodeAt[k] * 5 + tones[k]] !== markedAt[k]) continue;
         this.tryEndings(p, length, tones[k], n, nodeAt[k]);

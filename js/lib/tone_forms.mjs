@@ -178,6 +178,8 @@ const digitFlag = 1;
 const erhuaFlag = 2;
 const rBeforeDigitFlag = 4;
 const badTone = 0xff;
+// Runs of at most this many tokens are read from their start (see read).
+const shortRun = 64;
 
 export class ToneConverter {
   constructor(readings) {
@@ -185,9 +187,10 @@ export class ToneConverter {
     this.toneWritten = 0;  // of the syllable writeSyllable wrote last
     // The trie node, tone and marked letter of each length of the letters read tries at a token.
     this.longest = this.syllables.longest;
-    this.tones = new Uint8Array(maxLetters);
-    this.markedAt = new Uint8Array(maxLetters);
-    this.nodeAt = new Int32Array(maxLetters);
+    const scratch = (shortRun + 1) * maxLetters;
+    this.tones = new Uint8Array(scratch);
+    this.markedAt = new Uint8Array(scratch);
+    this.nodeAt = new Int32Array(scratch);
     this.grow(64);
   }
 
@@ -322,58 +325,72 @@ export class ToneConverter {
     return true;
   }
 
-  // Splits the run into syllables from its end back, each with the longest reading that lets the
-  // rest read too; readings with a digit, then without an erhua r, come first.
+  // Splits the run into syllables, each with the longest reading that lets the rest read too;
+  // readings with a digit, then without an erhua r, come first. Whether the rest from a token on
+  // reads is found once (reads: 0 not yet, 1 it reads, 2 it does not): a short run from its start,
+  // asking only for the rest that a reading leaves; a long one from its end back, without recursion.
   read(n) {
-    const { reads, tones, markedAt, nodeAt, letter: letters, tone: tokenTones } = this;
-    const { next, syllable, markedLetter } = this.syllables;
+    const { reads } = this;
     for (let p = 0; p < n; p++) reads[p] = 0;
     reads[n] = 1;
-    for (let p = n - 1; p >= 0; p--) {
-      // The letters from p on that may be a syllable: up to a digit, and with one tone mark at most.
-      let length = 0;
-      let tone = 0;
-      let marked = 0;
-      let node = 0;
-      for (const last = Math.min(this.longest, n - p); length < last; length++) {
-        const letter = letters[p + length];
-        const t = tokenTones[p + length];
-        if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) break;
-        node = next[node * 28 + letterCode(letter)];
-        if (node === 0) break;
-        if (t !== 0) {
-          tone = t;
-          marked = length;
-        }
-        nodeAt[length] = node;
-        tones[length] = tone;
-        markedAt[length] = marked;
-      }
-      for (; length > 0 && !reads[p]; length--) {
-        const k = length - 1;
-        if (!syllable[nodeAt[k]]) continue;
-        // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
-        if (tones[k] !== 0 && markedLetter[nodeAt[k] * 5 + tones[k]] !== markedAt[k]) continue;
-        this.tryEndings(p, length, tones[k], n, nodeAt[k]);
-      }
-    }
+    if (n <= shortRun) return this.restReads(0, n);
+    for (let p = n - 1; p >= 0; p--) this.readFrom(p, n, 0);
     return reads[0] === 1;
   }
 
+  restReads(p, n) {
+    if (this.reads[p] === 0) this.readFrom(p, n, p * maxLetters);
+    return this.reads[p] === 1;
+  }
+
+  // Reads the rest of the run from token p, with its letters' nodes, tones and marks kept from
+  // base on in the scratch arrays.
+  readFrom(p, n, base) {
+    const { tones, markedAt, nodeAt, letter: letters, tone: tokenTones } = this;
+    const { next, syllable, markedLetter } = this.syllables;
+    // The letters from p on that may be a syllable: up to a digit, and with one tone mark at most.
+    let length = 0;
+    let tone = 0;
+    let marked = 0;
+    let node = 0;
+    for (const last = Math.min(this.longest, n - p); length < last; length++) {
+      const letter = letters[p + length];
+      const t = tokenTones[p + length];
+      if (letter === 0 || (t !== 0 && (tone !== 0 || t > 4))) break;
+      node = next[node * 28 + letterCode(letter)];
+      if (node === 0) break;
+      if (t !== 0) {
+        tone = t;
+        marked = length;
+      }
+      nodeAt[base + length] = node;
+      tones[base + length] = tone;
+      markedAt[base + length] = marked;
+    }
+    for (; length > 0; length--) {
+      const k = base + length - 1;
+      if (!syllable[nodeAt[k]]) continue;
+      // The mark must stand on the letter that carries it (xīa is xī a, not xiā).
+      if (tones[k] !== 0 && markedLetter[nodeAt[k] * 5 + tones[k]] !== markedAt[k]) continue;
+      if (this.tryEndings(p, length, tones[k], n, nodeAt[k])) return;
+    }
+    this.reads[p] = 2;
+  }
+
   // Reads the syllable of the letters from p on, in the given tone, with the first of its endings
-  // (a digit, an erhua r, both, neither) after which the rest of the run reads too.
+  // (a digit, an erhua r, both, neither) after which the rest of the run reads too: true if one does.
   tryEndings(p, length, tone, n, node) {
-    const { letter, reads } = this;
+    const { letter } = this;
     // A syllable that begins with a, o or e follows another only after a digit: pinyin writes an
     // apostrophe there (xī'ān), which ends the run.
-    if (p > 0 && letter[p - 1] !== 0 && beginsWithAOE(letter[p])) return;
+    if (p > 0 && letter[p - 1] !== 0 && beginsWithAOE(letter[p])) return false;
     // m, n, ng, hm, hng only as a run of their own, where a longer syllable cannot be meant.
     const vowel = this.hasVowel(p, length);
-    if (!vowel && p !== 0) return;
+    if (!vowel && p !== 0) return false;
     const end = p + length;
-    // The syllable takes `tokens` tokens: the rest of the run must read, and a syllable without a
-    // vowel must be all of it.
-    const fits = (tokens) => reads[p + tokens] === 1 && (vowel || tokens === n);
+    // The syllable takes `tokens` tokens: a syllable without a vowel must be all of the run, and the
+    // rest of the run must read.
+    const fits = (tokens) => (vowel || tokens === n) && this.restReads(p + tokens, n);
     let flags = -1;
     if (this.isDigitAt(end, n, tone)) {
       if (fits(length + 1)) flags = digitFlag;
@@ -384,12 +401,13 @@ export class ToneConverter {
     if (flags < 0) {
       if (fits(length)) flags = 0;
       else if (this.isRAt(end, n) && fits(length + 1)) flags = erhuaFlag;
-      else return;
+      else return false;
     }
     this.readLetters[p] = length;
     this.readNode[p] = node;
     this.readFlags[p] = flags;
-    reads[p] = 1;
+    this.reads[p] = 1;
+    return true;
   }
 
   // A digit that ends a syllable in the given tone (none: a mark and a digit are two tones).

@@ -147,6 +147,8 @@ function pinyinLikeLines(count, seed) {
 
 test('convertTones: lines of syllables, letters, digits and marks in random order', { skip: noReference }, () => {
   const lines = pinyinLikeLines(50000, 7);
+  // Long runs too, which are read from their end back: lines glued without their spaces.
+  for (let k = 0; k + 40 <= 20000; k += 40) lines.push(lines.slice(k, k + 40).join('').replaceAll(' ', ''));
   for (const tones of ['marks', 'digits', 'none']) {
     const expected = referenceLines(['tones', tones], lines.map((line) => line.replaceAll(/[\ud800-\udfff](?![\udc00-\udfff])/gu, '\ufffd')));
     assert.deepEqual(lines.map((line) => hs.convertTones(line, tones)), expected, tones);

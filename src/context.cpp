@@ -108,6 +108,8 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
 // Nothing read in context reaches across a line break, so a long text is read a block of lines at a
 // time, into the same buffers, which then stay in cache.
 constexpr std::size_t kBlockBytes = 16 << 10;
+// The buffers of a reading kept between calls, after a text of at most this many bytes.
+constexpr std::size_t kKeptBytes = 4 * kBlockBytes;
 
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
@@ -146,8 +148,26 @@ std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a
 }
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit, ContextOptions o) {
-  ContextReading reading({}, o.Words);
-  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
+  // A caller that converts many short texts would otherwise pay for the reading's buffers on each:
+  // without words of the caller's they are the thread's own, kept from call to call, unless a
+  // visitor converts another text in context while they are in use, or a text without line breaks
+  // made them large.
+  thread_local ContextReading kept;
+  thread_local bool keptInUse = false;
+  if (o.Words != nullptr || keptInUse) {
+    ContextReading reading({}, o.Words);
+    readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
+    return;
+  }
+  keptInUse = true;
+  struct Release {
+    std::size_t size;
+    ~Release() {
+      if (size > kKeptBytes) kept = ContextReading();
+      keptInUse = false;
+    }
+  } release{s.size()};
+  readInContextByBlocks(kept, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,

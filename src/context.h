@@ -13,9 +13,6 @@
 
 namespace hanscribe {
 
-// The readings PinyinOfName gives, one visit per code point with readings, in text order.
-void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit);
-
 // The first readings in context alone, as numbers (phrase_dict_tables.h numbering): appends the
 // reading of each character of s that has an entry, in text order. With a fallback that gives no
 // readings and without Heteronym, these are PinyinInContext's lists, each of one reading, once

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "phrase_dict_tables.h"
 #include "pinyin_syllables.h"
 #include "romanize_letters.h"
 #include "utf8.h"
@@ -190,6 +191,14 @@ class ToneWriter {
 };
 
 }  // namespace
+
+std::vector<std::string_view> ToneMarkedReadings() {
+  std::vector<std::string_view> readings;
+  const std::size_t count = phrase::dictReadingCount + phrase::extraReadingCount;
+  readings.reserve(count);
+  for (std::uint32_t k = 0; k < count; ++k) readings.push_back(phrase::readingText(k));
+  return readings;
+}
 
 std::string ConvertTones(std::string_view pinyin, ToneForm to) {
   std::string out;

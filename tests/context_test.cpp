@@ -430,6 +430,28 @@ TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
   }
 }
 
+// The buffers a thread keeps from call to call hold no reading over: not after a long text without
+// line breaks, and not for a visitor that reads another text in context while it is visited.
+TEST(ForEachPinyinInContext, KeepsNothingOfOneCallForTheNext) {
+  const std::string inner = "银行行长";
+  const Lists innerLists = PinyinInContext(inner, toneArgs());
+  std::string longLine;
+  for (int i = 0; i < 20000; ++i) longLine += "长城很长";
+  for (const std::string& text : {std::string("重庆的重量，一个不是。"), longLine, std::string("行"), std::string()}) {
+    Lists visited, innerVisited;
+    ForEachPinyinInContext(text, toneArgs(), [&](std::int32_t, std::span<const std::string_view> readings) {
+      visited.emplace_back(readings.begin(), readings.end());
+      if (visited.size() == 1) {
+        ForEachPinyinInContext(inner, toneArgs(), [&](std::int32_t, std::span<const std::string_view> r) {
+          innerVisited.emplace_back(r.begin(), r.end());
+        });
+      }
+    });
+    EXPECT_EQ(visited, PinyinInContext(text, toneArgs())) << text.substr(0, 30);
+    if (!text.empty()) EXPECT_EQ(innerVisited, innerLists);
+  }
+}
+
 TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
   // One reading for all the texts, each longer or shorter than the one before.
   ContextReading reading;

@@ -1,7 +1,10 @@
 // ConvertTones: runs of pinyin in each tone form rewritten into the three, and the text it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include <hanscribe/hanscribe.h>
 
@@ -69,6 +72,25 @@ TEST(ConvertTones, KeepsWhatIsNotTonedPinyin) {
 
 TEST(ConvertTones, InvalidUtf8BecomesReplacement) {
   EXPECT_EQ(ConvertTones("ni3\xFFhao3", ToneForm::Marks), "nǐ\xEF\xBF\xBDhǎo");
+}
+
+// The readings other converters write from: each once, all of the dictionary's among them, each
+// written by ConvertTones as it stands and brought back to itself from digits.
+TEST(ToneMarkedReadings, AreTheFormsConvertTonesWrites) {
+  const std::vector<std::string_view> readings = ToneMarkedReadings();
+  const std::set<std::string_view> distinct(readings.begin(), readings.end());
+  EXPECT_EQ(distinct.size(), readings.size());
+  for (const PinyinDictEntry entry : PinyinDict) {
+    for (std::size_t begin = 0; begin <= entry.value.size();) {
+      const std::size_t end = std::min(entry.value.find(',', begin), entry.value.size());
+      EXPECT_TRUE(distinct.contains(entry.value.substr(begin, end - begin))) << entry.key;
+      begin = end + 1;
+    }
+  }
+  for (const std::string_view reading : readings) {
+    EXPECT_EQ(ConvertTones(reading, ToneForm::Marks), reading);
+    EXPECT_EQ(ConvertTones(ConvertTones(reading, ToneForm::Digits), ToneForm::Marks), reading);
+  }
 }
 
 }  // namespace

@@ -134,6 +134,10 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVis
 // A personal name: the surname (single or compound) with its surname readings, the rest in context.
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a);
 
+// PinyinOfName without the nested vectors: the same readings, one visit per code point with
+// readings, in text order.
+void ForEachPinyinOfName(std::string_view name, const Args& a, const ReadingsVisitor& visit);
+
 // A piece of a text as the conversion in context reads it: a word, a character on its own, or a
 // run of text without readings.
 struct Word {
@@ -178,6 +182,12 @@ std::string Romanize(std::string_view text, RomanizeOptions o = {});
 // written ü (v is read as ü); erhua keeps its r, before the digit in Digits (huar1). In Zhuyin the
 // syllables of a run are written apart, each in zhuyin (zhōngwén → ㄓㄨㄥ ㄨㄣˊ, huār → ㄏㄨㄚㄦ).
 std::string ConvertTones(std::string_view pinyin, ToneForm to);
+
+// The readings of the library's tables, tone-marked, each once, in the order of its tables: the
+// syllables ConvertTones reads as pinyin, and the forms it writes them in (a syllable in a tone
+// they lack takes the mark where pinyin puts it). For a converter in another language that must
+// write the same; the views are of constant data.
+std::vector<std::string_view> ToneMarkedReadings();
 
 // ---- Ruby annotation ----
 

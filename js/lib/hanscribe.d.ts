@@ -139,22 +139,23 @@ export declare class MatchIndex {
 /**
  * One reading list for each character of `text` that has readings, in text order; characters
  * without readings (letters, digits, punctuation) give nothing.
- * @throws TypeError if `text` is not a string, or for `toneSandhi` without `context`; RangeError for
- * a style outside 0 to 10, or for a text of more than 33,554,432 UTF-16 units (`text.length`).
+ * @throws TypeError if `text` is missing or not a string, for an unknown option, or for `toneSandhi`
+ * without `context`; RangeError for a style outside 0 to 10, or for a text of more than 33,554,432
+ * UTF-16 units (`text.length`).
  */
 export declare function pinyin(text: string, options?: PinyinOptions): ReadingList[];
 
 /**
  * A personal name: the surname (single or compound) with its surname readings, the rest in context.
- * @throws TypeError if `name` is not a string; RangeError for a style outside 0 to 10, or for a name
- * of more than 33,554,432 UTF-16 units.
+ * @throws TypeError if `name` is missing or not a string, or for an unknown option; RangeError for a
+ * style outside 0 to 10, or for a name of more than 33,554,432 UTF-16 units.
  */
 export declare function namePinyin(name: string, options?: NameOptions): ReadingList[];
 
 /**
  * The text with its Chinese written in pinyin orthography, everything else kept.
- * @throws TypeError if `text` is not a string; RangeError for unknown `tones`, or for a text of more
- * than 33,554,432 UTF-16 units (`text.length`).
+ * @throws TypeError if `text` is missing or not a string, or for an unknown option; RangeError for
+ * unknown `tones`, or for a text of more than 16,777,216 UTF-16 units (`text.length`).
  */
 export declare function romanize(text: string, options?: RomanizeOptions): string;
 
@@ -162,13 +163,17 @@ export declare function romanize(text: string, options?: RomanizeOptions): strin
  * The text as an HTML fragment: each Chinese character in a ruby element with its reading in
  * context (`<ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>`), everything else HTML-escaped,
  * each line break written `<br>` and a newline.
+ * @throws TypeError if `text` is missing or not a string, or for an unknown option; RangeError for
+ * unknown `tones`, or for a text of more than 8,388,608 UTF-16 units (its HTML is some 50 units for
+ * each character, and one string holds at most 2 ** 29 - 24).
  */
 export declare function ruby(text: string, options?: RubyOptions): string;
 
 /**
  * Pinyin rewritten syllable by syllable in another tone form; what does not read wholly as toned
  * pinyin (English, `mp3`, pinyin without tones) is kept.
- * @throws RangeError for unknown `tones`.
+ * @throws TypeError if `pinyin` or `tones` is missing, or `pinyin` not a string; RangeError for
+ * unknown `tones`, or for pinyin of more than 33,554,432 UTF-16 units.
  */
 export declare function convertTones(pinyin: string, tones: ToneForm): string;
 

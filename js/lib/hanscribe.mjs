@@ -3,6 +3,8 @@
 // scripts/build.mjs) loads it. In a page it uses nothing beyond what browsers have as globals, so it
 // loads there as it is; only in Node does it read the module from disk.
 
+import { ToneConverter } from './tone_forms.mjs';
+
 // The WebAssembly module, gzip-compressed, beside this file.
 const moduleUrl = new URL('../dist/hanscribe.wasm.gz', import.meta.url);
 
@@ -23,11 +25,15 @@ export const Style = Object.freeze({
 // In the order of hanscribe::ToneForm.
 const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
 
-// The most UTF-16 units a text may have in one call. The module's memory is at most 2 GB, and a
-// conversion needs up to some 45 bytes of it for each unit of its text (the text as UTF-8, the
-// characters read in context, the results), so that a text this long converts whatever is in it,
-// with room to spare; a longer one is refused before anything is written, with a RangeError.
+// The most UTF-16 units a text (or a query) may have in one call, so that one this long converts
+// whatever is in it: the module's memory is at most 2 GB, and a conversion needs up to some 45 bytes
+// of it for each unit (the text as UTF-8, the characters read in context, the results). romanize
+// needs more, and ruby's HTML, some 50 units for a character, must fit in one JavaScript string
+// (at most 2 ** 29 - 24 units in V8): theirs are lower. A longer text is refused before anything is
+// written, with a RangeError.
 const maxTextLength = 32 * 1024 * 1024;
+const maxRomanizeLength = 16 * 1024 * 1024;
+const maxRubyLength = 8 * 1024 * 1024;
 // The module's buffers beyond this many bytes are given back once a smaller one will do (as
 // kKeptBytes in js/src/binding.cpp).
 const keptBytes = 1 << 20;
@@ -36,7 +42,9 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 let compiled = null;  // the WebAssembly.Module, kept to start a fresh instance after an abort
-let wasm = null;  // the instance's exports, once ready
+// The running instance's exports: null before the load, and after an abort until a fresh instance
+// has started (see failed).
+let wasm = null;
 let loadError = null;
 let bytes = null;  // views of the whole wasm memory, made anew when the memory grows
 let words = null;
@@ -52,19 +60,21 @@ let instanceNumber = 0;
 // encoding it.
 let inputView = null;
 
-// Read from disk where the package is a file (Node), fetched where it is served (a page).
-async function compressedModule() {
+// The module's bytes. Where the package is a file (Node), read from disk and inflated by node:zlib,
+// some four times as fast as DecompressionStream there; where it is served (a page, a bundle),
+// fetched and inflated by the stream.
+async function moduleBytes() {
   if (moduleUrl.protocol === 'file:') {
-    const { readFile } = await import('node:fs/promises');
-    return readFile(moduleUrl);
+    const [{ readFile }, { gunzipSync }] = await Promise.all([import('node:fs/promises'), import('node:zlib')]);
+    return gunzipSync(await readFile(moduleUrl));
   }
   const response = await fetch(moduleUrl);
   if (!response.ok) throw new Error(`hanscribe: could not load ${moduleUrl}: HTTP ${response.status}`);
-  return new Uint8Array(await response.arrayBuffer());
+  return inflate(new Uint8Array(await response.arrayBuffer()));
 }
 
-// Through the stream's own reader: Response and Blob would do it in one line, but in Node they load
-// a whole HTTP client first, which triples the time to get ready.
+// Through the stream's own reader: Response and Blob would do it in one line, but they load more
+// than a page needs here.
 async function inflate(gzipped) {
   const stream = new DecompressionStream('gzip');
   const writer = stream.writable.getWriter();
@@ -111,8 +121,10 @@ function start(instance) {
 }
 
 async function load() {
-  compiled = await WebAssembly.compile(await inflate(await compressedModule()));
-  start(await WebAssembly.instantiate(compiled, imports));
+  const module = await WebAssembly.compile(await moduleBytes());
+  start(await WebAssembly.instantiate(module, imports));
+  // Only now: a call before ready throws, and does not start an instance of its own.
+  compiled = module;
 }
 
 // Resolves once the module is compiled and started; the conversions throw until then.
@@ -135,24 +147,34 @@ function memoryWords() {
 
 function checkReady(name) {
   if (wasm !== null) return;
+  if (compiled !== null) {
+    restart(name);
+    return;
+  }
   if (loadError !== null) throw new Error(`hanscribe.${name}: the WebAssembly module failed to load: ${loadError.message}`);
   throw new Error(`hanscribe.${name}: the module is not ready yet; await hanscribe.ready before converting`);
 }
 
-function checkText(name, text, what = 'text') {
-  if (typeof text !== 'string') throw new TypeError(`hanscribe.${name}: ${what} must be a string, not ${describe(text)}`);
-  if (text.length > maxTextLength) {
-    throw new RangeError(`hanscribe.${name}: the text is too large: ${text.length} UTF-16 units, at most ${maxTextLength} in one call; convert it in pieces`);
+function checkText(name, text, what = 'text', limit = maxTextLength) {
+  if (typeof text !== 'string') {
+    if (text === undefined) throw new TypeError(`hanscribe.${name}: the ${what} is missing`);
+    throw new TypeError(`hanscribe.${name}: ${what} must be a string, not ${describe(text)}`);
+  }
+  if (text.length > limit) {
+    throw new RangeError(`hanscribe.${name}: the ${what} is too large: ${text.length} UTF-16 units, at most ${limit} in one call; convert it in pieces`);
   }
 }
+
+// The input buffer's least size: the same for every short text, whatever came before it.
+const leastInputBytes = 4096;
 
 // Makes the module's input buffer hold at least `units` UTF-16 units of text as UTF-8.
 function reserveInput(units) {
   // UTF-8 takes at most three bytes for each UTF-16 unit.
   const needed = units * 3;
   if (needed > inputCapacity || (inputCapacity > keptBytes && needed <= keptBytes)) {
-    inputPointer = wasm.hs_input(needed);
-    inputCapacity = needed;
+    inputCapacity = Math.max(needed, leastInputBytes);
+    inputPointer = wasm.hs_input(inputCapacity);
     inputView = null;
   }
   if (inputView === null) inputView = memory().subarray(inputPointer, inputPointer + inputCapacity);
@@ -170,13 +192,46 @@ function writeInputAfter(offset, text) {
   return encoder.encodeInto(text, inputView.subarray(offset)).written;
 }
 
+// Drops the instance, with every view of its memory, so that nothing keeps that memory.
+function dropInstance() {
+  wasm = null;
+  bytes = null;
+  words = null;
+  inputView = null;
+}
+
+// A fresh instance from the compiled module, in place of one that was dropped. Making it can fail
+// where the memory of the process is short (an address-space limit, a tab's budget): then no call
+// is served, each says so and tries again.
+function restart(name) {
+  let instance;
+  try {
+    instance = new WebAssembly.Instance(compiled, imports);
+  } catch (error) {
+    throw new Error(`hanscribe.${name}: the WebAssembly module could not restart after running out of memory (${error.message}); the next call tries again`);
+  }
+  start(instance);
+}
+
 // What a conversion that threw leaves behind. Should the module abort (out of memory), what the call
 // had allocated stays allocated and its stack is not unwound, so the instance is dropped for a fresh
-// one, which starts at once from the compiled module.
-function failed(name, length, error) {
-  start(new WebAssembly.Instance(compiled, imports));
-  if (!(error instanceof Aborted)) return error;
-  return new RangeError(`hanscribe.${name}: the text is too large: out of WebAssembly memory for ${length} UTF-16 units (at most ${maxTextLength} in one call)`);
+// one, which starts at once from the compiled module, or at the next call if it cannot now.
+function failed(name, length, error, limit = maxTextLength) {
+  dropInstance();
+  try {
+    restart(name);
+  } catch {
+    // the next call tries again, and says why it cannot
+  }
+  if (error instanceof Aborted) {
+    return new RangeError(`hanscribe.${name}: the text is too large: out of WebAssembly memory for ${length} UTF-16 units (at most ${limit} in one call)`);
+  }
+  // The library's C++ exceptions other than a bad word's reason, which the calls catch: no call is
+  // meant to throw one, so its message, if any, is the module's own.
+  if (typeof WebAssembly.Exception === 'function' && error instanceof WebAssembly.Exception) {
+    return new Error(`hanscribe.${name}: the WebAssembly module failed on ${length} UTF-16 units with a C++ exception`);
+  }
+  return error;
 }
 
 function readOutput() {
@@ -206,19 +261,40 @@ function readLists() {
   return result;
 }
 
+// Control characters, and characters that show nothing (a byte order mark, zero-width and direction
+// marks, separators of lines and paragraphs), which would break or hide part of a one-line message.
+const unseen = /[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u180e\u200b-\u200f\u2028-\u202e\u2060-\u2064\u2066-\u206f\ufeff\ufff9-\ufffb]/g;
+
+// The text with those characters written as escapes (\u0000, \uFEFF), for a message.
+function visible(text) {
+  return text.replace(unseen, (c) => `\\u${c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0')}`);
+}
+
 function describe(value) {
-  if (value === null) return 'null';
-  if (typeof value === 'string') return JSON.stringify(value);
+  if (value === null || value === undefined) return String(value);
+  if (typeof value === 'string') return `"${visible(value.replaceAll('\\', '\\\\').replaceAll('"', '\\"'))}"`;
   return typeof value === 'object' ? 'an object' : `${typeof value} ${String(value)}`;
 }
 
 const noOptions = Object.freeze({});
 
-function optionsOf(name, options) {
+// The options object of a call, checked for names the call does not know (a misspelt one would
+// otherwise be ignored without a word).
+function optionsOf(name, options, known) {
   if (options === undefined || options === null) return noOptions;
   if (typeof options !== 'object') throw new TypeError(`hanscribe.${name}: options must be an object, not ${describe(options)}`);
+  for (const key in options) {
+    if (!known.includes(key)) throw new TypeError(`hanscribe.${name}: unknown option ${describe(key)}; the options are ${known.join(', ')}`);
+  }
   return options;
 }
+
+const pinyinOptions = ['style', 'heteronym', 'context', 'toneSandhi', 'words', 'commonReadings'];
+const nameOptions = ['style', 'heteronym'];
+const romanizeOptions = ['tones', 'capitalize', 'toneSandhi', 'words'];
+const rubyOptions = ['tones', 'toneSandhi', 'words'];
+const matchOptions = ['initials', 'continuous'];
+const sortOptions = ['names', 'words'];
 
 function flagOf(value, unset) {
   return value === undefined ? unset : Boolean(value);
@@ -236,6 +312,7 @@ function styleOf(name, style) {
 
 function toneFormOf(name, tones, unset = 0) {
   if (tones === undefined && unset >= 0) return unset;
+  if (tones === undefined) throw new TypeError(`hanscribe.${name}: the tone form is missing ('marks', 'digits' or 'none')`);
   const form = toneForms.indexOf(tones);
   if (form < 0) throw new RangeError(`hanscribe.${name}: tones must be 'marks', 'digits', 'none' or 'zhuyin', not ${describe(tones)}`);
   return form;
@@ -244,7 +321,7 @@ function toneFormOf(name, tones, unset = 0) {
 // The address of the caller's words in the module, 0 for none.
 function wordsOf(name, words) {
   if (words === undefined || words === null) return 0;
-  if (!(words instanceof UserWords)) throw new TypeError(`hanscribe.${name}: words must be a hanscribe.UserWords, not ${describe(words)}`);
+  if (!isUserWords(words)) throw new TypeError(`hanscribe.${name}: words must be a hanscribe.UserWords, not ${describe(words)}`);
   return words[address](name);
 }
 
@@ -257,7 +334,7 @@ function wordsOf(name, words) {
 export function pinyin(text, options) {
   checkReady('pinyin');
   checkText('pinyin', text);
-  const o = optionsOf('pinyin', options);
+  const o = optionsOf('pinyin', options, pinyinOptions);
   const style = styleOf('pinyin', o.style);
   const heteronym = flagOf(o.heteronym, false);
   const context = flagOf(o.context, false);
@@ -279,7 +356,7 @@ export function pinyin(text, options) {
 export function namePinyin(name, options) {
   checkReady('namePinyin');
   checkText('namePinyin', name);
-  const o = optionsOf('namePinyin', options);
+  const o = optionsOf('namePinyin', options, nameOptions);
   const style = styleOf('namePinyin', o.style);
   const heteronym = flagOf(o.heteronym, false);
   try {
@@ -293,8 +370,8 @@ export function namePinyin(name, options) {
 // The text with its Chinese written in pinyin orthography, everything else kept.
 export function romanize(text, options) {
   checkReady('romanize');
-  checkText('romanize', text);
-  const o = optionsOf('romanize', options);
+  checkText('romanize', text, 'text', maxRomanizeLength);
+  const o = optionsOf('romanize', options, romanizeOptions);
   const tones = toneFormOf('romanize', o.tones);
   const capitalize = flagOf(o.capitalize, true);
   const toneSandhi = flagOf(o.toneSandhi, false);
@@ -302,7 +379,7 @@ export function romanize(text, options) {
   try {
     wasm.hs_romanize(writeInput(text), tones, capitalize, toneSandhi, words);
   } catch (error) {
-    throw failed('romanize', text.length, error);
+    throw failed('romanize', text.length, error, maxRomanizeLength);
   }
   return readOutput();
 }
@@ -311,34 +388,46 @@ export function romanize(text, options) {
 // context; everything else HTML-escaped, each line break written <br>.
 export function ruby(text, options) {
   checkReady('ruby');
-  checkText('ruby', text);
-  const o = optionsOf('ruby', options);
+  checkText('ruby', text, 'text', maxRubyLength);
+  const o = optionsOf('ruby', options, rubyOptions);
   const tones = toneFormOf('ruby', o.tones);
   const toneSandhi = flagOf(o.toneSandhi, false);
   const words = wordsOf('ruby', o.words);
   try {
     wasm.hs_ruby(writeInput(text), tones, toneSandhi, words);
   } catch (error) {
-    throw failed('ruby', text.length, error);
+    throw failed('ruby', text.length, error, maxRubyLength);
   }
   return readOutput();
 }
 
-// Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
-export function convertTones(pinyin, tones) {
-  checkReady('convertTones');
-  checkText('convertTones', pinyin, 'pinyin');
-  const form = toneFormOf('convertTones', tones, -1);
+function zhuyinOf(pinyin) {
   try {
-    wasm.hs_convert_tones(writeInput(pinyin), form);
+    wasm.hs_convert_tones(writeInput(pinyin), toneForms.indexOf('zhuyin'));
   } catch (error) {
     throw failed('convertTones', pinyin.length, error);
   }
   return readOutput();
 }
 
+// Made from the module's readings at the first call; they are the same in every instance.
+let toneConverter = null;
+
+// Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
+export function convertTones(pinyin, tones) {
+  checkReady('convertTones');
+  checkText('convertTones', pinyin, 'pinyin');
+  const form = toneFormOf('convertTones', tones, -1);
+  if (form === toneForms.indexOf('zhuyin')) return zhuyinOf(pinyin);
+  if (toneConverter === null) {
+    wasm.hs_tone_readings();
+    toneConverter = new ToneConverter(readOutput().split(' '));
+  }
+  return toneConverter.convert(pinyin, form);
+}
+
 function sortOptionsOf(name, options) {
-  const o = optionsOf(name, options);
+  const o = optionsOf(name, options, sortOptions);
   return [flagOf(o.names, false), wordsOf(name, o.words)];
 }
 
@@ -443,12 +532,12 @@ export function compare(a, b, options) {
 }
 
 function matchOptionsOf(name, options) {
-  const o = optionsOf(name, options);
+  const o = optionsOf(name, options, matchOptions);
   return [flagOf(o.initials, true), flagOf(o.continuous, false)];
 }
 
 function checkQuery(name, query) {
-  if (typeof query !== 'string') throw new TypeError(`hanscribe.${name}: query must be a string, not ${describe(query)}`);
+  checkText(name, query, 'query');
 }
 
 // The numbers the last search wrote.
@@ -543,7 +632,7 @@ function checkEntry(word, readings) {
   if (typeof word !== 'string') throw new TypeError(`hanscribe.UserWords: a word must be a string, not ${describe(word)}`);
   if (typeof readings === 'string') return readings;
   if (Array.isArray(readings) && readings.every((r) => typeof r === 'string')) return readings.join(' ');
-  throw new TypeError(`hanscribe.UserWords: the readings of ${word} must be a string or an array of strings, not ${describe(readings)}`);
+  throw new TypeError(`hanscribe.UserWords: the readings of ${describe(word)} must be a string or an array of strings, not ${describe(readings)}`);
 }
 
 // [word, readings] pairs from an object, a Map or an iterable of pairs.
@@ -573,7 +662,7 @@ function wordsFromEntries(entries) {
     if (!wasm.hs_words_add(words, wordSize, writeInputAfter(wordSize, readings))) {
       const reason = readOutput();
       wasm.hs_words_free(words);
-      throw new RangeError(`hanscribe.UserWords: ${reason}`);
+      throw new RangeError(`hanscribe.UserWords: ${visible(reason)}`);
     }
   }
   return words;
@@ -581,9 +670,11 @@ function wordsFromEntries(entries) {
 
 function wordsFromText(text) {
   const words = wasm.hs_words_from_text(writeInput(text));
-  if (words === 0) throw new RangeError(`hanscribe.UserWords.fromText: ${readOutput()}`);
+  if (words === 0) throw new RangeError(`hanscribe.UserWords.fromText: ${visible(readOutput())}`);
   return words;
 }
+
+let isUserWords;
 
 // The lines UserWords.fromText hands to the constructor.
 class WordsText {
@@ -597,6 +688,11 @@ class WordsText {
 export class UserWords {
   #held;
   #size;
+
+  static {
+    // Made by the constructor, not merely with its prototype (Object.create(UserWords.prototype)).
+    isUserWords = (value) => typeof value === 'object' && #held in value;
+  }
 
   constructor(words) {
     checkReady('UserWords');
@@ -621,7 +717,8 @@ export class UserWords {
   static fromText(text) {
     checkReady('UserWords.fromText');
     checkText('UserWords.fromText', text);
-    return new UserWords(new WordsText(text));
+    // A byte order mark, which editors may write at the start of a file, is no part of its words.
+    return new UserWords(new WordsText(text.charCodeAt(0) === 0xfeff ? text.slice(1) : text));
   }
 
   // The number of distinct words.
@@ -702,7 +799,8 @@ if (typeof Symbol.dispose === 'symbol') {
   MatchIndex.prototype[Symbol.dispose] = MatchIndex.prototype.dispose;
 }
 
-// For the package's own tests only, outside the interface: bytes of the WebAssembly heap in use.
+// For the package's own tests only, outside the interface (lib/index.mjs, the entry, leaves them
+// out): bytes of the WebAssembly heap in use.
 export function _heapBytesInUse() {
   checkReady('_heapBytesInUse');
   return wasm.hs_heap_in_use();

@@ -31,14 +31,15 @@ export function createDemoServer() {
     }
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
     const type = types[extname(file)];
-    if (!file.startsWith(root + sep) || path.includes('/.') || type === undefined || request.method !== 'GET') {
+    if (!file.startsWith(root + sep) || path.includes('/.') || type === undefined || !['GET', 'HEAD'].includes(request.method)) {
       response.writeHead(404).end();
       return;
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'content-type': type, 'cache-control': 'no-cache' });
-      response.end(body);
+      response.writeHead(200, { 'content-type': type, 'content-length': body.length, 'cache-control': 'no-cache' });
+      // HEAD: the headers a GET would have, without the body.
+      response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404).end();
     }

@@ -22,8 +22,6 @@
 
 #include <hanscribe/hanscribe.h>
 
-#include "context.h"
-
 // Where the linker puts the heap: static data and the stack lie below it.
 extern "C" unsigned char __heap_base;
 
@@ -148,17 +146,12 @@ class ListNumbers {
 // The buffers live for the whole run and are reused, so that a call allocates nothing for them once
 // they are large enough. Beyond this many bytes a buffer is given back at the next call.
 constexpr std::size_t kKeptBytes = 1 << 20;
-// The units of a text read in context take up to 16 bytes for each byte of the text: they are kept
-// for the next call only after a text of at most this many bytes.
-constexpr std::size_t kKeptTextBytes = 1 << 16;
 
 std::unique_ptr<char[]> input;
 std::size_t inputSize = 0;
 std::string output;
 std::vector<std::uint32_t> numbers;
 ListNumbers listNumbers;
-// The text read in context, reused from call to call for its buffers.
-hanscribe::ContextReading contextReading;
 
 // Where the results of the last call are, for JavaScript to read in one go.
 struct Results {
@@ -228,29 +221,6 @@ void publishPositions(const std::vector<std::size_t>& positions) {
   publishNumbers();
 }
 
-// The list number of each reading in context by its number, for each style (kNone: not met yet), so
-// that a character's list costs one lookup.
-constexpr std::uint32_t kNone = 0xFFFFFFFF;
-std::vector<std::uint32_t> contextListNumbers[kStyles];
-
-// The first readings in context: the module's Args keep the package default fallback, which gives
-// no readings, so each character with an entry has a list of its one reading and nothing else has
-// any (as PinyinInContext gives them). The caller's words have readings of their own, without a
-// number: a call with them goes through ForEachPinyinInContext.
-void numberFirstReadingsInContext(std::size_t size, std::int32_t style, bool toneSandhi) {
-  hanscribe::ReadingNumbersInContext(contextReading, inputText(size), hanscribe::ContextOptions{toneSandhi}, numbers);
-  if (size > kKeptTextBytes) contextReading = hanscribe::ContextReading();
-  std::vector<std::uint32_t>& known = contextListNumbers[style];
-  for (std::uint32_t& n : numbers) {
-    if (n >= known.size()) known.resize(n + 1, kNone);
-    if (known[n] == kNone) {
-      const std::string_view reading = hanscribe::RenderedReadingInContext(argsOf(style, false), n);
-      known[n] = listNumbers.numberOf(std::span<const std::string_view>(&reading, 1));
-    }
-    n = known[n];
-  }
-}
-
 }  // namespace
 
 // Memory that runs out aborts the module, as it does without exceptions: the module is built with
@@ -297,11 +267,8 @@ void hs_pinyin(std::size_t size, std::int32_t style, bool heteronym, bool contex
                const hanscribe::UserWords* words, bool commonReadings) {
   startListNumbers(size);
   const hanscribe::Args& a = argsOf(style, heteronym);
-  if (context && !heteronym && words == nullptr) {
-    numberFirstReadingsInContext(size, style, toneSandhi);
-  } else if (context) {
-    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList,
-                                      hanscribe::ContextOptions{toneSandhi, words, commonReadings});
+  if (context) {
+    hanscribe::ForEachPinyinInContext(inputText(size), a, numberList, hanscribe::ContextOptions{toneSandhi, words, commonReadings});
   } else {
     hanscribe::ForEachPinyin(inputText(size), a, numberList);
   }
@@ -338,9 +305,22 @@ void hs_ruby(std::size_t size, std::int32_t tones, bool toneSandhi, const hanscr
   publishOutput();
 }
 
+// Pinyin into zhuyin, which JavaScript leaves to the library (the other tone forms it converts
+// itself, see js/lib/tone_forms.mjs).
 void hs_convert_tones(std::size_t size, std::int32_t tones) {
   startBuffer(output);
   output = hanscribe::ConvertTones(inputText(size), toneFormOf(tones));
+  publishOutput();
+}
+
+// The readings that JavaScript converts tone forms from (see js/lib/tone_forms.mjs), separated by
+// spaces, in the output.
+void hs_tone_readings() {
+  startBuffer(output);
+  for (const std::string_view reading : hanscribe::ToneMarkedReadings()) {
+    if (!output.empty()) output += ' ';
+    output += reading;
+  }
   publishOutput();
 }
 

@@ -82,7 +82,7 @@ test('a text that grows the memory, and small ones after it', () => {
   assert.deepEqual(hs.pinyin('银行行长', { heteronym: true }), before);
 });
 
-const textErrors = [undefined, null, 42, true, ['中'], { toString: () => '中' }, new String('中'), Symbol('中')];
+const textErrors = [null, 42, true, ['中'], { toString: () => '中' }, new String('中'), Symbol('中')];
 
 test('a text that is not a string is a TypeError', () => {
   for (const [name, convert] of [['pinyin', hs.pinyin], ['namePinyin', hs.namePinyin], ['romanize', hs.romanize]]) {

@@ -32,7 +32,9 @@ test('a call before ready throws a clear Error', () => {
 test('require gives the interface of the ES module, with its results', async () => {
   await hs.ready;
   const esm = await import('hanscribe');
-  assert.deepEqual(Object.keys(hs).sort(), Object.keys(esm).filter((name) => !name.startsWith('_')).sort());
+  assert.deepEqual(Object.keys(hs).sort(), Object.keys(esm).sort());
+  // The hooks of the package's own tests are not part of it.
+  assert.deepEqual(Object.keys(esm).filter((name) => name.startsWith('_')), []);
   assert.deepEqual(hs.Style, esm.Style);
   const text = '长城很长，银行在人行道旁边。';
   assert.deepEqual(hs.pinyin(text, { heteronym: true }), esm.pinyin(text, { heteronym: true }));

@@ -162,3 +162,25 @@ test('the demo page shows the readings, the orthography, the search, your words,
     rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 });
+
+test('the demo server answers HEAD as GET without the body, and refuses what it does not serve', async () => {
+  const server = createDemoServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  try {
+    for (const path of ['/demo/', '/lib/hanscribe.mjs', '/dist/hanscribe.wasm.gz']) {
+      const get = await fetch(base + path);
+      const body = await get.arrayBuffer();
+      const head = await fetch(base + path, { method: 'HEAD' });
+      assert.equal(head.status, 200, path);
+      assert.equal(head.headers.get('content-type'), get.headers.get('content-type'), path);
+      assert.equal(Number(head.headers.get('content-length')), body.byteLength, path);
+      assert.equal((await head.arrayBuffer()).byteLength, 0, path);
+    }
+    for (const [path, method] of [['/demo/', 'POST'], ['/scripts/ci-build', 'HEAD'], ['/../README.md', 'GET']]) {
+      assert.equal((await fetch(base + path, { method })).status, 404, `${method} ${path}`);
+    }
+  } finally {
+    server.close();
+  }
+});

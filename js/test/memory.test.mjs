@@ -1,6 +1,7 @@
 // Nothing stays behind after a call: a million calls leave the WebAssembly heap and memory as they
 // were, once the first calls have sized the buffers and numbered the reading lists.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { setFlagsFromString } from 'node:v8';
 import { runInNewContext } from 'node:vm';
@@ -54,10 +55,11 @@ test('a text too long for one call is a RangeError, and the calls after it work 
   const heapBefore = hs._heapBytesInUse();
   const tooLong = '中'.repeat(100_000_000);
   for (let i = 0; i < 20; i++) {
-    for (const convert of [hs.pinyin, (text) => hs.pinyin(text, { context: true }), hs.namePinyin, hs.romanize]) {
+    for (const [convert, limit] of [[hs.pinyin, 33554432], [(text) => hs.pinyin(text, { context: true }), 33554432],
+      [hs.namePinyin, 33554432], [hs.romanize, 16777216], [hs.ruby, 8388608]]) {
       assert.throws(() => convert(tooLong), {
         name: 'RangeError',
-        message: /^hanscribe\.\w+: the text is too large: 100000000 UTF-16 units, at most 33554432 in one call/,
+        message: new RegExp(`^hanscribe\\.\\w+: the text is too large: 100000000 UTF-16 units, at most ${limit} in one call`),
       });
     }
   }
@@ -97,4 +99,44 @@ test('UserWords and MatchIndex leave nothing behind: disposed of, or collected',
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
   assert.equal(hs._heapBytesInUse(), heapBefore);
+});
+
+// Under an address-space limit the fresh instance cannot be made while the memory of the one that
+// aborted is still held: until it is collected, each call must say the module could not restart,
+// never give a result of the aborted instance.
+test('after an abort the module cannot restart from, every call throws until it can', { skip: process.platform !== 'linux' && 'ulimit -v is for Linux' }, (t) => {
+  const program = `
+    import * as hs from ${JSON.stringify(new URL('../lib/hanscribe.mjs', import.meta.url).href)};
+    await hs.ready;
+    const words = new hs.UserWords({ 银行: 'yín xíng' });
+    const index = new hs.MatchIndex(['北京', '银行']);
+    const calls = [
+      () => hs.romanize('银行'), () => hs.romanize('银行', { words }), () => hs.pinyin('银行', { context: true }),
+      () => hs.pinyin('银行'), () => hs.namePinyin('单田芳'), () => hs.ruby('银行'), () => hs.match('北京', 'bj'),
+      () => index.find('yh'), () => new hs.UserWords({ 重庆: 'Zhòng qìng' }).size, () => hs.convertTones('yin2hang2', 'marks'),
+    ];
+    const outcome = () => calls.map((call) => { try { return call(); } catch (error) { return { error: error.name + ': ' + error.message }; } });
+    const expected = outcome();
+    const report = { expected, aborted: null, after: [] };
+    try { hs._exhaustMemory(); } catch (error) { report.aborted = error.name + ': ' + error.message; }
+    for (let i = 0; i < 3; i++) report.after.push(outcome());
+    globalThis.gc();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    globalThis.gc();
+    report.collected = outcome();
+    console.log(JSON.stringify(report));`;
+  const run = spawnSync('bash', ['-c', 'ulimit -v 14000000 && exec "$0" --expose-gc --input-type=module -e "$1"', process.execPath, program], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const report = JSON.parse(run.stdout);
+  assert.match(report.aborted, /^RangeError: hanscribe\._exhaustMemory: the text is too large: out of WebAssembly memory/);
+  const refused = /^Error: hanscribe\.[\w.]+: the WebAssembly module could not restart after running out of memory \(.*\); the next call tries again$/;
+  let refusals = 0;
+  for (const round of report.after) {
+    round.forEach((got, k) => {
+      if (got?.error !== undefined && refused.test(got.error)) refusals++;
+      else assert.deepEqual(got, report.expected[k], `call ${k} after the abort`);
+    });
+  }
+  assert.deepEqual(report.collected, report.expected);
+  if (refusals === 0) t.skip('the fresh instance started at once even under the limit');
 });

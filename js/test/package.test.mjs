@@ -29,7 +29,7 @@ test('the version is the library\'s', () => {
 
 test('the tarball holds the package and none of its build', () => {
   assert.deepEqual(packed.files.map((file) => file.path).sort(), [
-    'LICENSE', 'NOTICE', 'README.md', 'dist/hanscribe.cjs', 'dist/hanscribe.wasm.gz', 'lib/hanscribe.d.ts', 'lib/hanscribe.mjs', 'package.json',
+    'LICENSE', 'NOTICE', 'README.md', 'dist/hanscribe.cjs', 'dist/hanscribe.wasm.gz', 'lib/hanscribe.d.ts', 'lib/hanscribe.mjs', 'lib/index.mjs', 'lib/tone_forms.mjs', 'package.json',
   ]);
 });
 
@@ -46,6 +46,8 @@ test('installed offline into an empty project, it works from require and import,
   const run = (args) => execFileSync(process.execPath, args, { cwd: project, encoding: 'utf8' }).trim();
   assert.equal(run(['-e', program("Promise.resolve(require('hanscribe'))")]), expected);
   assert.equal(run(['--input-type=module', '-e', program("import('hanscribe')")]), expected);
+  // The hooks of the package's own tests stay out of its entry.
+  assert.equal(run(['--input-type=module', '-e', "import('hanscribe').then((hs) => console.log(Object.keys(hs).filter((name) => name.startsWith('_')).join()))"]), '');
 
   const installed = bytesUnder(join(project, 'node_modules/hanscribe'));
   // The package's budget: the tables of readings, words and the polyphone model are most of it.

@@ -115,6 +115,46 @@ test('convertTones: the texts romanized, and lines partly pinyin, into every ton
   }
 });
 
+// Lines made of the pieces pinyin is written with, in random order: syllables in each form, in
+// capitals, with erhua, glued together, and letters, digits, marks and signs between them.
+function pinyinLikeLines(count, seed) {
+  let state = seed;
+  const random = (n) => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    return (state >>> 0) % n;
+  };
+  const syllables = ['zhong1', 'guo2', "xi'an", 'xian1', 'hua1r', 'huar1', 'nü3', 'lv4', 'lüe4', 'Zhōng', 'guó', 'ér', 'ê̄', 'ế',
+    'm2', 'ḿ', 'ńg', 'hm', 'hng5', 'sei2', 'ka5o4', 'yi2huir4', 'fāngàn', 'ma0', 'er', 'a1', 'e2', 'o4', 'ou3', 'ang'];
+  const pieces = [...syllables, 'a', 'e', 'n', 'g', 'r', 'v', 'V', 'E', 'Ü', 'Ǘ', 'Ā', 'Ḿ', '1', '3', '5', '6', '7', '9', '0',
+    '\u0301', '\u0304', '\u030c', '\u0300', '\u0302', "'", '-', ' ', ',', '中', '\ud800', '𠀀', 'K', 'ß'];
+  // Every spelling of initial and final in every tone, many of them in tones no reading has.
+  const initials = ['', 'b', 'p', 'm', 'f', 'd', 't', 'n', 'l', 'g', 'k', 'h', 'j', 'q', 'x', 'zh', 'ch', 'sh', 'r', 'z', 'c', 's', 'y', 'w'];
+  const finals = ['a', 'o', 'e', 'ai', 'ei', 'ao', 'ou', 'an', 'en', 'ang', 'eng', 'ong', 'er', 'i', 'ia', 'ie', 'iao', 'iu', 'ian', 'in',
+    'iang', 'ing', 'iong', 'u', 'ua', 'uo', 'uai', 'ui', 'uan', 'un', 'uang', 'ueng', 'v', 've', 'van', 'vn', 'ue', 'ng', 'm', 'n'];
+  const spellings = [];
+  for (const initial of initials) for (const final of finals) for (let tone = 0; tone <= 5; tone++) spellings.push(`${initial}${final}${tone}`);
+  return Array.from({ length: count }, () => {
+    let line = '';
+    for (let k = random(8); k >= 0; k--) {
+      line += random(2) === 0 ? pieces[random(pieces.length)] : spellings[random(spellings.length)];
+      if (random(2) === 0) line += ' ';
+    }
+    return random(3) === 0 ? line.toUpperCase() : line;
+  });
+}
+
+test('convertTones: lines of syllables, letters, digits and marks in random order', { skip: noReference }, () => {
+  const lines = pinyinLikeLines(50000, 7);
+  // Long runs too, which are read from their end back: lines glued without their spaces.
+  for (let k = 0; k + 40 <= 20000; k += 40) lines.push(lines.slice(k, k + 40).join('').replaceAll(' ', ''));
+  for (const tones of ['marks', 'digits', 'none']) {
+    const expected = referenceLines(['tones', tones], lines.map((line) => line.replaceAll(/[\ud800-\udfff](?![\udc00-\udfff])/gu, '\ufffd')));
+    assert.deepEqual(lines.map((line) => hs.convertTones(line, tones)), expected, tones);
+  }
+});
+
 // Pinyin search: each query against each text, and against them all as an index.
 const queries = ['bj', 'beijing', 'Bei3 jing1', "bei'j", 'zhong', 'zq', 'cq', 'zhong4', 'xian', 'yiqi', 'yq', 'y', 'lü',
   'lv', 'yinyue', 'hang', 'xing', 'hh', 'ab', '', '123', ' ', 'dczz', 'zhangdade', 'shanghai', 'hao', 'he', 'ye'];

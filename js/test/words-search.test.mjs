@@ -52,8 +52,8 @@ test('a bad entry is a RangeError with the reason; what is no list of words a Ty
     [[['银行']], /each entry must be a \[word, readings\] pair/],
     [[['银行', 'yín', 'xíng']], /each entry must be a \[word, readings\] pair/],
     [[[1, 'yī']], /a word must be a string, not number 1/],
-    [{ 银行: null }, /the readings of 银行 must be a string or an array of strings, not null/],
-    [{ 银行: ['yín', 2] }, /the readings of 银行 must be a string or an array of strings/],
+    [{ 银行: null }, /the readings of "银行" must be a string or an array of strings, not null/],
+    [{ 银行: ['yín', 2] }, /the readings of "银行" must be a string or an array of strings/],
   ]) {
     assert.throws(() => new hs.UserWords(words), { name: 'TypeError', message });
   }
@@ -62,9 +62,12 @@ test('a bad entry is a RangeError with the reason; what is no list of words a Ty
 
 test('words: only a UserWords, and in pinyin only in context', () => {
   const words = new hs.UserWords({ 银行: 'yín xíng' });
-  for (const [convert, name] of [[hs.pinyin, 'pinyin'], [hs.romanize, 'romanize'], [hs.ruby, 'ruby']]) {
-    assert.throws(() => convert('银行', { context: true, words: { 银行: 'yín xíng' } }),
-      { name: 'TypeError', message: `hanscribe.${name}: words must be a hanscribe.UserWords, not an object` });
+  // Made with the prototype but not by the constructor, it holds no words.
+  for (const notWords of [{ 银行: 'yín xíng' }, Object.create(hs.UserWords.prototype)]) {
+    for (const [convert, name, options] of [[hs.pinyin, 'pinyin', { context: true }], [hs.romanize, 'romanize', {}], [hs.ruby, 'ruby', {}]]) {
+      assert.throws(() => convert('银行', { ...options, words: notWords }),
+        { name: 'TypeError', message: `hanscribe.${name}: words must be a hanscribe.UserWords, not an object` });
+    }
   }
   assert.throws(() => hs.pinyin('银行', { words }), { name: 'TypeError', message: /^hanscribe\.pinyin: words needs context: true/ });
   words.dispose();
@@ -105,7 +108,7 @@ test('convertTones: into each tone form, what is not toned pinyin kept', () => {
   ]) {
     assert.equal(hs.convertTones(pinyin, tones), expected, pinyin);
   }
-  for (const tones of [undefined, 'mark', 1]) {
+  for (const tones of ['mark', 1, null]) {
     assert.throws(() => hs.convertTones('zhong1', tones), { name: 'RangeError', message: /^hanscribe\.convertTones: tones must be 'marks', 'digits', 'none' or 'zhuyin'/ });
   }
   assert.throws(() => hs.convertTones(null, 'marks'), { name: 'TypeError', message: /^hanscribe\.convertTones: pinyin must be a string, not null/ });

@@ -54,7 +54,7 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
         if (dict::readingOfEntry[i] != u.reading) views[count++] = renderedReading(style, dict::readingOfEntry[i]);
       }
     }
-    visit(u.codePoint, std::span<const std::string_view>(views.data(), count));
+    visit(reading.originalCodePoint(u), std::span<const std::string_view>(views.data(), count));
   }
 }
 

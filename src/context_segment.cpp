@@ -5,11 +5,13 @@
 #include <array>
 #include <string_view>
 
+#include "context_fold.h"
 #include "context_modal_de.h"
 #include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
 #include "polyphone_model.h"
+#include "traditional_tables.h"
 
 namespace hanscribe {
 
@@ -39,14 +41,28 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
+// The characters of each kind are counted as the text is decoded: more of the traditional form only
+// than of the simplified form only tell traditional text, whose characters are then folded. Text in
+// simplified characters is read as written, with the few of the traditional form it may hold (閤 gé
+// in a place's name).
 void ContextReading::reset(std::string_view text) {
+  text_ = text;
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
+  std::array<std::size_t, 4> kinds{};
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
+    ++kinds[traditional::kindOf(d.codePoint)];
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
+  if (kinds[traditional::kFolds] + kinds[traditional::kFoldsInWords] > kinds[traditional::kSimplifiedOnly]) {
+    foldTraditional(units_, text, foldsInWords_);
+  }
+}
+
+std::int32_t ContextReading::originalCodePoint(const Unit& u) const {
+  return u.folded ? decodeAt(text_, u.begin).codePoint : u.codePoint;
 }
 
 void ContextReading::read(std::size_t from, bool name) {

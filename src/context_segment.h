@@ -23,7 +23,9 @@
 
 namespace hanscribe {
 
-// One code point of the text.
+// One code point of the text. A character of the traditional form is read as the simplified one it
+// folds to (context_fold.h): its code point and entry are those of that form, and `folded` is set;
+// the text keeps the character as written (ContextReading::originalCodePoint).
 struct Unit {
   std::size_t begin;     // its first byte in the text
   std::int32_t codePoint;
@@ -32,6 +34,7 @@ struct Unit {
   std::uint8_t width;    // its bytes
   std::uint8_t flags;    // kWordStart, kCapital, kInWord
   std::uint8_t tag = 0;  // with an entry: the part of speech of its piece (phrase::tagName), or 0
+  bool folded = false;   // it is written in another form than codePoint
   static constexpr std::uint8_t kWordStart = 1, kCapital = 2, kInWord = 4;
 };
 
@@ -64,6 +67,8 @@ class ContextReading {
   void applyToneSandhi();
 
   std::vector<Unit>& units() { return units_; }
+  // The code point of a unit as the text writes it.
+  std::int32_t originalCodePoint(const Unit& u) const;
 
   // The tone-marked text of a unit's reading: the tables' or a user word's own.
   std::string_view readingText(std::uint16_t reading) const {
@@ -75,7 +80,10 @@ class ContextReading {
   void readRun(std::size_t begin, std::size_t end, bool name);
   std::string_view userReadingText(std::uint16_t reading) const;
 
+  std::string_view text_;
   std::vector<Unit> units_;
+  // The units whose character folds to one of several forms (foldTraditional's).
+  std::vector<std::size_t> foldsInWords_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
   // run, the length of its first piece, the node of that piece (a word's, or the character's as a
   // start, or 0), the character's start node and the node of the pair it begins (or 0). Kept for the

@@ -2,8 +2,10 @@
 #include "context_fold.h"
 
 #include <algorithm>
+#include <array>
 
 #include "conversion.h"
+#include "phrase_dict_tables.h"
 #include "pinyin_dict_tables.h"
 #include "traditional_tables.h"
 
@@ -13,25 +15,27 @@ namespace {
 
 constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325u, kHashPrime = 0x100000001B3u;
 
-// The key of units [begin, end) of a text as written and of place `at` in them: FNV-1a over their
-// code points, then the place (tools/gen_traditional.py word_key).
-std::uint64_t wordKey(const std::vector<Unit>& units, std::string_view text, std::size_t begin, std::size_t end,
-                      std::size_t at) {
-  std::uint64_t h = kHashBasis;
-  for (std::size_t k = begin; k < end; ++k) {
-    h = (h ^ static_cast<std::uint32_t>(decodeAt(text, units[k].begin).codePoint)) * kHashPrime;
-  }
-  return (h ^ (at - begin)) * kHashPrime;
-}
-
-// The form of the character of unit `at` in the longest word of the table around it, or 0.
+// The form of the character of unit `at` in the longest word of the table around it, or 0. A word's
+// key is FNV-1a over its code points as written, then the character's place in it
+// (tools/gen_traditional.py word_key).
 std::int32_t formInWord(const std::vector<Unit>& units, std::string_view text, std::size_t at) {
+  const std::size_t longest = traditional::longestWord;
+  const std::size_t first = at + 1 >= longest ? at + 1 - longest : 0;
+  const std::size_t last = std::min(units.size(), at + longest);
+  std::array<std::uint32_t, 2 * phrase::kMaxWordLength - 1> written;
+  for (std::size_t k = first; k < last; ++k) {
+    const Unit& u = units[k];
+    written[k - first] = static_cast<std::uint32_t>(u.folded ? decodeAt(text, u.begin).codePoint : u.codePoint);
+  }
   const std::uint64_t* const keys = traditional::wordKey;
   const std::uint64_t* const keysEnd = keys + traditional::wordCount;
-  for (std::size_t length = std::min(traditional::longestWord, units.size()); length >= 2; --length) {
-    const std::size_t first = at + 1 >= length ? at + 1 - length : 0;
-    for (std::size_t begin = first; begin <= at && begin + length <= units.size(); ++begin) {
-      const std::uint64_t key = wordKey(units, text, begin, begin + length, at);
+  for (std::size_t length = std::min(longest, last - first); length >= 2; --length) {
+    for (std::size_t begin = std::max(first, at + 1 >= length ? at + 1 - length : 0); begin <= at && begin + length <= last;
+         ++begin) {
+      std::uint64_t key = kHashBasis;
+      for (std::size_t k = begin; k < begin + length; ++k) key = (key ^ written[k - first]) * kHashPrime;
+      key = (key ^ (at - begin)) * kHashPrime;
+      if (((traditional::wordKeyBits[key >> 58] >> (key >> 52 & 63)) & 1) == 0) continue;
       const std::uint64_t* const found = std::lower_bound(keys, keysEnd, key);
       if (found != keysEnd && *found == key) return traditional::wordForm[found - keys];
     }
@@ -43,25 +47,24 @@ std::int32_t formInWord(const std::vector<Unit>& units, std::string_view text, s
 
 void foldTraditional(std::vector<Unit>& units, std::string_view text, std::vector<std::size_t>& inWords) {
   inWords.clear();
-  const std::uint16_t* const from = traditional::foldFrom;
-  const std::uint16_t* const fromEnd = from + traditional::foldCount;
   for (std::size_t k = 0; k < units.size(); ++k) {
     Unit& u = units[k];
     const traditional::Kind kind = traditional::kindOf(u.codePoint);
     if (kind < traditional::kFolds) continue;
-    u.codePoint = traditional::foldTo[std::lower_bound(from, fromEnd, static_cast<std::uint16_t>(u.codePoint)) - from];
+    u.codePoint = traditional::foldedForm(u.codePoint);
     u.entry = dict::entryOf(u.codePoint);
     u.folded = true;
     if (kind == traditional::kFoldsInWords) inWords.push_back(k);
   }
   for (const std::size_t k : inWords) {
     Unit& u = units[k];
+    const std::int32_t written = decodeAt(text, u.begin).codePoint;
     const std::int32_t form = formInWord(units, text, k);
     if (form != 0) {
       u.codePoint = form;
       u.entry = dict::entryOf(form);
     }
-    u.folded = u.codePoint != decodeAt(text, u.begin).codePoint;
+    u.folded = u.codePoint != written;
   }
 }
 

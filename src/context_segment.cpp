@@ -41,24 +41,23 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
-// The characters of each kind are counted as the text is decoded: more of the traditional form only
-// than of the simplified form only tell traditional text, whose characters are then folded. Text in
-// simplified characters is read as written, with the few of the traditional form it may hold (閤 gé
-// in a place's name).
+// As the text is decoded, its characters of the traditional form only (that fold) are counted
+// against those of the simplified form only: more of the first tell traditional text, whose
+// characters are then folded. Text in simplified characters is read as written, with the few of the
+// traditional form it may hold (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text) {
   text_ = text;
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
-  std::array<std::size_t, 4> kinds{};
+  std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
-    ++kinds[traditional::kindOf(d.codePoint)];
+    const traditional::Kind kind = traditional::kindOf(d.codePoint);
+    traditionalLead += (kind >> 1) - (kind == traditional::kSimplifiedOnly);
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
-  if (kinds[traditional::kFolds] + kinds[traditional::kFoldsInWords] > kinds[traditional::kSimplifiedOnly]) {
-    foldTraditional(units_, text, foldsInWords_);
-  }
+  if (traditionalLead > 0) foldTraditional(units_, text, foldsInWords_);
 }
 
 std::int32_t ContextReading::originalCodePoint(const Unit& u) const {

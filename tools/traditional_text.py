@@ -27,6 +27,7 @@ import os
 import sys
 import zlib
 
+import gen_traditional
 import generated
 import jieba_data
 import phrase_data
@@ -41,22 +42,21 @@ def is_held_out(sentence):
 
 class Converter:
     def __init__(self, lines, counts):
-        words, pairs = {}, collections.defaultdict(collections.Counter)
+        words = {}
         for order, line in enumerate(lines):
             found = phrase_data.LINE.match(line)
             if not found:
                 continue
             traditional, simplified, _, senses = found.groups()
-            if len(traditional) != len(simplified):
-                continue
-            weight = counts.get(simplified, (0, None))[0] + 1
-            for t, s in zip(traditional, simplified):
-                pairs[s][t] += weight
-            if len(simplified) >= 2:
+            if len(traditional) == len(simplified) >= 2:
                 rank = (phrase_data.sense_rank(senses.split("/")), order)
                 if simplified not in words or rank < words[simplified][0]:
                     words[simplified] = (rank, traditional)
         self.words = {s: t for s, (_, t) in words.items()}
+        pairs = collections.defaultdict(collections.Counter)
+        for t, paired in gen_traditional.paired_counts(lines, counts).items():
+            for s, weight in paired.items():
+                pairs[s][t] += weight
         self.characters = {s: max(paired.items(), key=lambda item: (item[1], item[0]))[0] for s, paired in pairs.items()}
         self.longest = max(len(s) for s in self.words)
 

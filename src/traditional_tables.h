@@ -3,10 +3,10 @@
 // forms and Unihan's simplified variants. Each code point from kFirst to kLimit has a kind of two
 // bits in kindBits, 32 code points a word; the form of the k-th that folds, in code point order, is
 // foldTo[k], and foldsBefore counts those before each word of kindBits. A character of several forms
-// takes another in the words of wordKey (sorted; the key of a word as written and of the
-// character's place in it, context_fold.cpp's wordKey), the form in wordForm; no such word is longer
-// than longestWord. wordKeyBits has the bit of each key's top twelve bits set, which settles most
-// keys that are none without a search.
+// takes another in the words of wordKey (sorted: the key of a word as written and of the
+// character's place in it, as context_fold.cpp's formInWord computes it), the form in wordForm; no
+// such word is longer than longestWord. wordKeyBits has the bit of each key's top twelve bits set,
+// which settles most keys that are none without a search.
 #ifndef HANSCRIBE_SRC_TRADITIONAL_TABLES_H
 #define HANSCRIBE_SRC_TRADITIONAL_TABLES_H
 

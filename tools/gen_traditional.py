@@ -99,7 +99,8 @@ def folds(pairs, variants, readable):
 
 
 def word_key(word, place):
-    """FNV-1a over the code points of a word, then its place: src/context_fold.cpp's wordKey."""
+    """FNV-1a over the code points of a word, then its place, as src/context_fold.cpp's formInWord
+    computes it."""
     h = 0xCBF29CE484222325
     for value in [ord(ch) for ch in word] + [place]:
         h = ((h ^ value) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF

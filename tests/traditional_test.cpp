@@ -31,6 +31,7 @@ constexpr Twin kTwins[] = {
     {"關於這件事，我們以後再說。", "关于这件事，我们以后再说。"},
     {"張先生在臺灣工作了十年。", "张先生在台湾工作了十年。"},
     {"「你們為什麼還不回來？」他問。", "「你们为什么还不回来？」他问。"},
+    {"蚌埠位於淮河中游。", "蚌埠位于淮河中游。"},  // 於 alone tells the traditional form
 };
 
 // The code points of a text, as the visitors give them.

@@ -54,7 +54,7 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
         if (dict::readingOfEntry[i] != u.reading) views[count++] = renderedReading(style, dict::readingOfEntry[i]);
       }
     }
-    visit(reading.originalCodePoint(u), std::span<const std::string_view>(views.data(), count));
+    visit(writtenCodePoint(u), std::span<const std::string_view>(views.data(), count));
   }
 }
 

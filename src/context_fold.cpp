@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "conversion.h"
 #include "phrase_dict_tables.h"
 #include "pinyin_dict_tables.h"
 #include "traditional_tables.h"
@@ -18,14 +17,13 @@ constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325u, kHashPrime = 0x1000000
 // The form of the character of unit `at` in the longest word of the table around it, or 0. A word's
 // key is FNV-1a over its code points as written, then the character's place in it
 // (tools/gen_traditional.py word_key).
-std::int32_t formInWord(const std::vector<Unit>& units, std::string_view text, std::size_t at) {
+std::int32_t formInWord(const std::vector<Unit>& units, std::size_t at) {
   const std::size_t longest = traditional::longestWord;
   const std::size_t first = at + 1 >= longest ? at + 1 - longest : 0;
   const std::size_t last = std::min(units.size(), at + longest);
   std::array<std::uint32_t, 2 * phrase::kMaxWordLength - 1> written;
   for (std::size_t k = first; k < last; ++k) {
-    const Unit& u = units[k];
-    written[k - first] = static_cast<std::uint32_t>(u.folded ? decodeAt(text, u.begin).codePoint : u.codePoint);
+    written[k - first] = static_cast<std::uint32_t>(writtenCodePoint(units[k]));
   }
   const std::uint64_t* const keys = traditional::wordKey;
   const std::uint64_t* const keysEnd = keys + traditional::wordCount;
@@ -43,28 +41,27 @@ std::int32_t formInWord(const std::vector<Unit>& units, std::string_view text, s
   return 0;
 }
 
+// Reads a unit as the character `form`, keeping what it is written as.
+void setForm(Unit& u, std::int32_t form) {
+  const std::int32_t written = writtenCodePoint(u);
+  u.codePoint = form;
+  u.entry = dict::entryOf(form);
+  u.writtenXor = static_cast<std::uint16_t>(form ^ written);
+}
+
 }  // namespace
 
-void foldTraditional(std::vector<Unit>& units, std::string_view text, std::vector<std::size_t>& inWords) {
+void foldTraditional(std::vector<Unit>& units, std::vector<std::size_t>& inWords) {
   inWords.clear();
   for (std::size_t k = 0; k < units.size(); ++k) {
     Unit& u = units[k];
     const traditional::Kind kind = traditional::kindOf(u.codePoint);
     if (kind < traditional::kFolds) continue;
-    u.codePoint = traditional::foldedForm(u.codePoint);
-    u.entry = dict::entryOf(u.codePoint);
-    u.folded = true;
+    setForm(u, traditional::foldedForm(u.codePoint));
     if (kind == traditional::kFoldsInWords) inWords.push_back(k);
   }
   for (const std::size_t k : inWords) {
-    Unit& u = units[k];
-    const std::int32_t written = decodeAt(text, u.begin).codePoint;
-    const std::int32_t form = formInWord(units, text, k);
-    if (form != 0) {
-      u.codePoint = form;
-      u.entry = dict::entryOf(form);
-    }
-    u.folded = u.codePoint != written;
+    if (const std::int32_t form = formInWord(units, k); form != 0) setForm(units[k], form);
   }
 }
 

@@ -7,18 +7,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "context_segment.h"
 
 namespace hanscribe {
 
-// Folds each unit of `units`, decoded from `text`, whose character has a simplified form
-// (traditional_tables.h): to the form it has in the longest word around it that has it in another
-// form than its first (乾隆, 著名), else to its first form (乾淨). `inWords` is the caller's, for the
-// units of several forms.
-void foldTraditional(std::vector<Unit>& units, std::string_view text, std::vector<std::size_t>& inWords);
+// Folds each unit of `units` whose character has a simplified form (traditional_tables.h): to the
+// form it has in the longest word around it that has it in another form than its first (乾隆,
+// 著名), else to its first form (乾淨). `inWords` is the caller's, for the units of several forms.
+void foldTraditional(std::vector<Unit>& units, std::vector<std::size_t>& inWords);
 
 }  // namespace hanscribe
 

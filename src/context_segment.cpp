@@ -27,12 +27,9 @@ constexpr auto kNumeralBits = [] {
   return bits;
 }();
 
-// What a character adds to the lead of the traditional form in a text: 1 if it folds to another form
-// first, -1 if it is of the simplified form only.
-int leadOf(traditional::Kind kind, std::int32_t codePoint) {
-  if (kind == traditional::kSimplifiedOnly) return -1;
-  return kind == traditional::kFolds || traditional::foldedForm(codePoint) != codePoint;
-}
+// What a character of each kind adds to the lead of the traditional form in a text: 1 if it folds,
+// -1 if it is of the simplified form only.
+constexpr std::array<int, 4> kTraditionalLead = {0, -1, 1, 1};
 
 }  // namespace
 
@@ -48,27 +45,21 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
-// As the text is decoded, its characters that fold to another form first (們 们, 於 于, but not 么,
-// which stays 么 but in 么 幺) are counted against those of the simplified form only: more of the
-// first tell traditional text, whose characters are then folded. Text in simplified characters is
-// read as written, with the few of the traditional form it may hold (閤 gé in a place's name).
+// As the text is decoded, its characters that fold (們 们, 於 于) are counted against those of the
+// simplified form only: more of the first tell traditional text, whose characters are then folded.
+// Text in simplified characters is read as written, with the few of the traditional form it may hold
+// (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text) {
-  text_ = text;
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
   std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
-    const traditional::Kind kind = traditional::kindOf(d.codePoint);
-    if (kind != traditional::kNone) traditionalLead += leadOf(kind, d.codePoint);
+    traditionalLead += kTraditionalLead[traditional::kindOf(d.codePoint)];
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
-  if (traditionalLead > 0) foldTraditional(units_, text, foldsInWords_);
-}
-
-std::int32_t ContextReading::originalCodePoint(const Unit& u) const {
-  return u.folded ? decodeAt(text_, u.begin).codePoint : u.codePoint;
+  if (traditionalLead > 0) foldTraditional(units_, foldsInWords_);
 }
 
 void ContextReading::read(std::size_t from, bool name) {

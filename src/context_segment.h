@@ -24,8 +24,9 @@
 namespace hanscribe {
 
 // One code point of the text. A character of the traditional form is read as the simplified one it
-// folds to (context_fold.h): its code point and entry are those of that form, and `folded` is set;
-// the text keeps the character as written (ContextReading::originalCodePoint).
+// folds to (context_fold.h): its code point and entry are those of that form; the text keeps the
+// character as written, which is codePoint ^ writtenXor (both forms are of the Basic Multilingual
+// Plane).
 struct Unit {
   std::size_t begin;     // its first byte in the text
   std::int32_t codePoint;
@@ -34,9 +35,12 @@ struct Unit {
   std::uint8_t width;    // its bytes
   std::uint8_t flags;    // kWordStart, kCapital, kInWord
   std::uint8_t tag = 0;  // with an entry: the part of speech of its piece (phrase::tagName), or 0
-  bool folded = false;   // it is written in another form than codePoint
+  std::uint16_t writtenXor = 0;  // 0 but where the character is written in another form
   static constexpr std::uint8_t kWordStart = 1, kCapital = 2, kInWord = 4;
 };
+
+// The code point of a unit as the text writes it.
+inline std::int32_t writtenCodePoint(const Unit& u) { return u.codePoint ^ u.writtenXor; }
 
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
 bool isNumeral(std::int32_t codePoint);
@@ -67,8 +71,6 @@ class ContextReading {
   void applyToneSandhi();
 
   std::vector<Unit>& units() { return units_; }
-  // The code point of a unit as the text writes it.
-  std::int32_t originalCodePoint(const Unit& u) const;
 
   // The tone-marked text of a unit's reading: the tables' or a user word's own.
   std::string_view readingText(std::uint16_t reading) const {
@@ -80,7 +82,6 @@ class ContextReading {
   void readRun(std::size_t begin, std::size_t end, bool name);
   std::string_view userReadingText(std::uint16_t reading) const;
 
-  std::string_view text_;
   std::vector<Unit> units_;
   // The units whose character folds to one of several forms (foldTraditional's).
   std::vector<std::size_t> foldsInWords_;

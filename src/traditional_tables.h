@@ -10,7 +10,6 @@
 #ifndef HANSCRIBE_SRC_TRADITIONAL_TABLES_H
 #define HANSCRIBE_SRC_TRADITIONAL_TABLES_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +19,8 @@ inline constexpr std::int32_t kFirst = 0x3400, kLimit = 0xA000;
 
 // A character's kind: none of these; a character of the simplified form only (这, 们), which tells
 // simplified text; one that folds to one form (們 们); one that folds to the form that makes a word
-// with its neighbours, of several (乾 干 or 乾, 著 着 or 著).
+// with its neighbours, of several (乾 干 or 乾, 著 着 or 著). Both kinds that fold tell traditional
+// text.
 enum Kind : std::uint8_t { kNone = 0, kSimplifiedOnly = 1, kFolds = 2, kFoldsInWords = 3 };
 
 extern const std::uint64_t kindBits[(kLimit - kFirst) / 32];
@@ -33,8 +33,8 @@ extern const std::uint64_t wordKey[];
 extern const std::uint16_t wordForm[];
 
 inline Kind kindOf(std::int32_t codePoint) {
-  if (codePoint < kFirst || codePoint >= kLimit) return kNone;
   const auto at = static_cast<std::uint32_t>(codePoint - kFirst) * 2;
+  if (at >= static_cast<std::uint32_t>(kLimit - kFirst) * 2) return kNone;
   return static_cast<Kind>((kindBits[at >> 6] >> (at & 63)) & 3);
 }
 
@@ -42,8 +42,13 @@ inline Kind kindOf(std::int32_t codePoint) {
 // it folds, so its rank among those that do is a count of bits.
 inline std::int32_t foldedForm(std::int32_t codePoint) {
   const auto at = static_cast<std::uint32_t>(codePoint - kFirst) * 2;
-  const std::uint64_t before = kindBits[at >> 6] & 0xAAAAAAAAAAAAAAAAu & ((std::uint64_t{1} << (at & 63)) - 1);
-  return foldTo[foldsBefore[at >> 6] + static_cast<std::uint32_t>(std::popcount(before))];
+  // The high bits of the kinds before it, moved down: each pair of bits holds 0 or 1, so adding
+  // pairs, then nibbles, then bytes counts them (with no instruction of its own for it on the
+  // processors the library is built for).
+  std::uint64_t n = (kindBits[at >> 6] & ((std::uint64_t{1} << (at & 63)) - 1)) >> 1 & 0x5555555555555555u;
+  n = (n & 0x3333333333333333u) + (n >> 2 & 0x3333333333333333u);
+  n = (n + (n >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return foldTo[foldsBefore[at >> 6] + static_cast<std::uint32_t>((n * 0x0101010101010101u) >> 56)];
 }
 
 }  // namespace hanscribe::traditional

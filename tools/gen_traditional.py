@@ -26,8 +26,9 @@ The rules:
   character other than itself.
 - A character of the simplified column that the traditional column never has (这, 们, 说) is marked
   as simplified only. The conversion folds a text only where it has more characters that fold than
-  of these (counted as the text is decoded, from their kinds alone): text in simplified characters reads as written, with the few of the traditional form it
-  may hold (閤 gé in a place's name, 於 and 著 as characters of their own).
+  of these (counted as the text is decoded, from their kinds alone): text in simplified characters
+  reads as written, with the few of the traditional form it may hold (閤 gé in a place's name, 於
+  and 著 as characters of their own).
 - Only characters with readings, between FIRST and LIMIT (the unified ideographs of the Basic
   Multilingual Plane and Extension A), and folding to characters of the Basic Multilingual Plane
   with readings.

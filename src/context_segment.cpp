@@ -27,10 +27,6 @@ constexpr auto kNumeralBits = [] {
   return bits;
 }();
 
-// What a character of each kind adds to the lead of the traditional form in a text: 1 if it folds,
-// -1 if it is of the simplified form only.
-constexpr std::array<int, 4> kTraditionalLead = {0, -1, 1, 1};
-
 }  // namespace
 
 bool isNumeral(std::int32_t codePoint) {
@@ -45,17 +41,22 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
-// As the text is decoded, its characters that fold (們 们, 於 于) are counted against those of the
-// simplified form only: more of the first tell traditional text, whose characters are then folded.
-// Text in simplified characters is read as written, with the few of the traditional form it may hold
-// (閤 gé in a place's name).
+// As the text is decoded, its characters that fold to another form (們 们, 於 于) are counted against
+// those of the simplified form only: more of the first tell traditional text, whose characters are
+// then folded. Text in simplified characters is read as written, with the few of the traditional
+// form it may hold (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text) {
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
   std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
-    traditionalLead += kTraditionalLead[traditional::kindOf(d.codePoint)];
+    // 1 for a character that folds to one form, -1 for one of the simplified form only; one of
+    // several forms counts where it folds to another form first (於 于), not where it stays itself
+    // but in some words (份, but 份子 分子).
+    const traditional::Kind kind = traditional::kindOf(d.codePoint);
+    traditionalLead += (kind >> 1) - (kind & 1);
+    if (kind == traditional::kFoldsInWords) traditionalLead += traditional::foldedForm(d.codePoint) != d.codePoint;
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }

@@ -19,8 +19,7 @@ inline constexpr std::int32_t kFirst = 0x3400, kLimit = 0xA000;
 
 // A character's kind: none of these; a character of the simplified form only (这, 们), which tells
 // simplified text; one that folds to one form (們 们); one that folds to the form that makes a word
-// with its neighbours, of several (乾 干 or 乾, 著 着 or 著). Both kinds that fold tell traditional
-// text.
+// with its neighbours, of several (乾 干 or 乾, 著 着 or 著; 份 itself but 分 in 份子).
 enum Kind : std::uint8_t { kNone = 0, kSimplifiedOnly = 1, kFolds = 2, kFoldsInWords = 3 };
 
 extern const std::uint64_t kindBits[(kLimit - kFirst) / 32];

@@ -32,6 +32,7 @@ constexpr Twin kTwins[] = {
     {"張先生在臺灣工作了十年。", "张先生在台湾工作了十年。"},
     {"「你們為什麼還不回來？」他問。", "「你们为什么还不回来？」他问。"},
     {"蚌埠位於淮河中游。", "蚌埠位于淮河中游。"},  // 於 alone tells the traditional form
+    {"這些知識份子來自臺灣。", "这些知识分子来自台湾。"},  // 份 is 分 in 份子 alone
 };
 
 // The code points of a text, as the visitors give them.

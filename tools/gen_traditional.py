@@ -15,18 +15,18 @@ The rules:
   character. A pair counts as often as jieba's list has the simplified word, plus one.
 - A character of the traditional column that is paired with any other character folds: to the one
   it is paired with most (發 发, 後 后, 們 们). Itself counts as often as the simplified column has
-  it, paired with any character; a character paired with itself most does not fold: 么 stands in
-  什么 (什麼), so it stays 么 though its own entry pairs it with 幺, and 份 stays 份 (部份 部分).
-- A character paired with more than one (乾 干 and 乾, 著 着 and 著, 於 于 and 於) folds to the
-  others in the words of CC-CEDICT that pair it so (乾隆 乾隆, 著名 著名): the table keeps
+  it, paired with any character: 么 stands in 什么 (什麼), so it stays 么 first though its own
+  entry pairs it with 幺.
+- A character paired with more than one (乾 干 and 乾, 著 着 and 著, 份 份 and 分) folds to the
+  others in the words of CC-CEDICT that pair it so (乾隆 乾隆, 著名 著名, 份子 分子): the table keeps
   a key of each such word and the character's place in it (word_key below, as src/context_fold.cpp
   computes it from the text), with the form there. Between two entries of one traditional word, the
   simplified form jieba's list counts more.
 - A character CC-CEDICT never pairs takes Unihan's kSimplifiedVariant where that names one
   character other than itself.
 - A character of the simplified column that the traditional column never has (这, 们, 说) is marked
-  as simplified only. The conversion folds a text only where it has more characters that fold than
-  of these (counted as the text is decoded, from their kinds alone): text in simplified characters
+  as simplified only. The conversion folds a text only where it has more characters that fold to
+  another form first than of these (counted as the text is decoded): text in simplified characters
   reads as written, with the few of the traditional form it may hold (閤 gé in a place's name, 於
   and 著 as characters of their own).
 - Only characters with readings, between FIRST and LIMIT (the unified ideographs of the Basic
@@ -90,7 +90,7 @@ def folds(pairs, variants, readable):
             weights[t] = as_simplified[t]
         forms = [ord(s) for s, _ in sorted(weights.items(), key=lambda item: (-item[1], item[0]))]
         forms = [f for f in forms if f in readable and f < 0x10000]
-        if not (FIRST <= cp < LIMIT and cp in readable) or not forms or forms[0] == cp:
+        if not (FIRST <= cp < LIMIT and cp in readable) or forms in ([], [cp]):
             continue
         table[cp] = forms
     for cp, target in variants.items():

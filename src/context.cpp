@@ -92,7 +92,7 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit, bool co
       views[count++] = renderedContextReading(style, u.reading);
     }
     if (a.Heteronym) others.append(u, reading.readingText(u.reading), views, count);
-    visit(u.codePoint, std::span<const std::string_view>(views.data(), count));
+    visit(writtenCodePoint(u), std::span<const std::string_view>(views.data(), count));
   }
 }
 

@@ -5,12 +5,14 @@
 #include <array>
 #include <string_view>
 
+#include "context_fold.h"
 #include "context_modal_de.h"
 #include "context_separable.h"
 #include "context_names_in_text.h"
 #include "conversion.h"
 #include "phrase_dict_tables.h"
 #include "polyphone_model.h"
+#include "traditional_tables.h"
 
 namespace hanscribe {
 
@@ -40,14 +42,26 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
+// As the text is decoded, its characters that fold to another form (們 们, 於 于) are counted against
+// those of the simplified form only: more of the first tell traditional text, whose characters are
+// then folded. Text in simplified characters is read as written, with the few of the traditional
+// form it may hold (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text) {
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
+  std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::Decoded d = decodeAt(text, i);
+    // 1 for a character that folds to one form, -1 for one of the simplified form only; one of
+    // several forms counts where it folds to another form first (於 于), not where it stays itself
+    // but in some words (份, but 份子 分子).
+    const traditional::Kind kind = traditional::kindOf(d.codePoint);
+    traditionalLead += (kind >> 1) - (kind & 1);
+    if (kind == traditional::kFoldsInWords) traditionalLead += traditional::foldedForm(d.codePoint) != d.codePoint;
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
+  if (traditionalLead > 0) foldTraditional(units_, foldsInWords_);
 }
 
 void ContextReading::read(std::size_t from, bool name) {

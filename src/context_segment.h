@@ -23,7 +23,10 @@
 
 namespace hanscribe {
 
-// One code point of the text.
+// One code point of the text. A character of the traditional form is read as the simplified one it
+// folds to (context_fold.h): its code point and entry are those of that form; the text keeps the
+// character as written, which is codePoint ^ writtenXor (both forms are of the Basic Multilingual
+// Plane).
 struct Unit {
   std::size_t begin;     // its first byte in the text
   std::int32_t codePoint;
@@ -32,8 +35,12 @@ struct Unit {
   std::uint8_t width;    // its bytes
   std::uint8_t flags;    // kWordStart, kCapital, kInWord
   std::uint8_t tag = 0;  // with an entry: the part of speech of its piece (phrase::tagName), or 0
+  std::uint16_t writtenXor = 0;  // 0 but where the character is written in another form
   static constexpr std::uint8_t kWordStart = 1, kCapital = 2, kInWord = 4;
 };
+
+// The code point of a unit as the text writes it.
+inline std::int32_t writtenCodePoint(const Unit& u) { return u.codePoint ^ u.writtenXor; }
 
 // Whether a character is a numeral (一, 十, 两, 几 ...): a classifier after it counts.
 bool isNumeral(std::int32_t codePoint);
@@ -76,6 +83,8 @@ class ContextReading {
   std::string_view userReadingText(std::uint16_t reading) const;
 
   std::vector<Unit> units_;
+  // The units whose character folds to one of several forms (foldTraditional's).
+  std::vector<std::size_t> foldsInWords_;
   // The cut of the run being read: for each character, the cost of the best way to the end of the
   // run, the length of its first piece, the node of that piece (a word's, or the character's as a
   // start, or 0), the character's start node and the node of the pair it begins (or 0). Kept for the

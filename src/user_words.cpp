@@ -291,7 +291,7 @@ void ContextReading::readRunAroundUserWords(std::size_t begin, std::size_t end, 
   if (words_ == nullptr) return readRun(begin, end, name);
   std::size_t piece = begin;
   for (std::size_t k = begin; k < end;) {
-    const auto codePointAt = [this, k](std::size_t j) { return units_[k + j].codePoint; };
+    const auto codePointAt = [this, k](std::size_t j) { return writtenCodePoint(units_[k + j]); };
     const UserWords::Data::Entry* word = words_->longestAt(end - k, codePointAt);
     if (word == nullptr) {
       ++k;

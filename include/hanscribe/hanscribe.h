@@ -111,6 +111,9 @@ class Transcriber {
 };
 
 // ---- Readings in context ----
+// Text in traditional characters reads in context as the same text in simplified characters (我們
+// as 我们, 頭髮 as 头发), in each conversion below and in Romanize and Ruby; what they give back keeps
+// the characters as written. The caller's words match the characters as written.
 
 struct ContextOptions {
   bool ToneSandhi = false;  // 一 and 不 with the tone they are spoken with

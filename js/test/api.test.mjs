@@ -140,3 +140,14 @@ test('options are read before the text goes into the module', () => {
     }
   }
 });
+
+test('text in traditional characters reads and writes as its simplified twin, its characters kept', () => {
+  const withoutCharacters = (markup) => markup.replace(/<ruby>[^<]*/gu, '<ruby>');
+  for (const [traditional, simplified] of [['我們是中國人。', '我们是中国人。'], ['她的頭髮長了，乾隆年間的事。', '她的头发长了，乾隆年间的事。']]) {
+    assert.deepEqual(hs.pinyin(traditional, { context: true }), hs.pinyin(simplified, { context: true }));
+    assert.equal(hs.romanize(traditional), hs.romanize(simplified));
+    const annotated = hs.ruby(traditional);
+    assert.equal(withoutCharacters(annotated), withoutCharacters(hs.ruby(simplified)));
+    assert.equal([...annotated.matchAll(/<ruby>([^<]*)/gu)].map((m) => m[1]).join(''), traditional.replace(/[^\u3400-\u9fff]/gu, ''));
+  }
+});

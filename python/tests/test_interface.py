@@ -3,6 +3,7 @@ dictionary, and the errors a caller can cause."""
 
 import gc
 import pickle
+import re
 import sys
 from collections.abc import Mapping
 from pathlib import Path
@@ -379,3 +380,17 @@ def test_sort_key_orders_as_a_pinyin_index():
     assert sorted(["增加", "曾先生"], key=lambda name: hanscribe.sort_key(name, names=True)) == ["增加", "曾先生"]
     words = hanscribe.UserWords({"长安": "zhǎng ān"})
     assert hanscribe.sort_key("长安", words=words) > hanscribe.sort_key("常州", words=words)
+# Text in traditional characters reads and writes as the same text in simplified ones, its own
+# characters kept.
+@pytest.mark.parametrize("traditional, simplified", [
+    ("我們是中國人。", "我们是中国人。"),
+    ("這條河很長", "这条河很长"),
+    ("她的頭髮長了，乾隆年間的事。", "她的头发长了，乾隆年间的事。"),
+])
+def test_traditional_text_as_its_simplified_twin(traditional, simplified):
+    assert hanscribe.pinyin(traditional, context=True) == hanscribe.pinyin(simplified, context=True)
+    assert hanscribe.romanize(traditional) == hanscribe.romanize(simplified)
+    annotated = hanscribe.ruby(traditional)
+    without_characters = lambda markup: re.sub(r"<ruby>[^<]*", "<ruby>", markup)
+    assert without_characters(annotated) == without_characters(hanscribe.ruby(simplified))
+    assert "".join(re.findall(r"<ruby>([^<]*)", annotated)) == re.sub(r"[^\u3400-\u9fff]", "", traditional)

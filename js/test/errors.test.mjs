@@ -27,7 +27,7 @@ test('a missing argument is a TypeError that names it', () => {
 test('an option the call does not know is a TypeError that names it and the known ones', () => {
   const index = new hs.MatchIndex(['北京']);
   for (const [call, name, option, known] of [
-    [(o) => hs.pinyin('银行', o), 'pinyin', 'contxt', 'style, heteronym, context, toneSandhi, words'],
+    [(o) => hs.pinyin('银行', o), 'pinyin', 'contxt', 'style, heteronym, context, toneSandhi, words, commonReadings'],
     [(o) => hs.namePinyin('单田芳', o), 'namePinyin', 'context', 'style, heteronym'],
     [(o) => hs.romanize('银行', o), 'romanize', 'style', 'tones, capitalize, toneSandhi, words'],
     [(o) => hs.ruby('银行', o), 'ruby', 'capitalize', 'tones, toneSandhi, words'],

@@ -1,0 +1,123 @@
+#include "options.h"
+
+namespace hanscribe::text {
+namespace {
+
+LineConversion conversionOf(const Options& o) {
+  switch (o.mode) {
+    case Mode::Romanize: return LineConversion::Romanize;
+    case Mode::Ruby: return LineConversion::Ruby;
+    case Mode::Segment: return LineConversion::Segment;
+    case Mode::Readings: break;
+  }
+  return o.context ? LineConversion::PinyinInContext : LineConversion::Pinyin;
+}
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at s[i], or 0 if none starts there.
+std::size_t validSequence(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  const std::size_t length = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+  if (length == 0 || s.size() - i < length) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]);
+  // The second byte's range rules out overlong forms, surrogates and code points above U+10FFFF.
+  const unsigned char low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+  if (b1 < low || b1 > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!isContinuation(static_cast<unsigned char>(s[i + k]))) return 0;
+  }
+  return length;
+}
+
+// Appends s with each byte of invalid UTF-8 written as U+FFFD, as the conversions read it.
+void appendReplacingInvalid(std::string_view s, std::string& out) {
+  std::size_t valid = 0;  // the start of the valid run not yet appended
+  for (std::size_t i = 0; i < s.size();) {
+    if (const std::size_t n = validSequence(s, i)) {
+      i += n;
+      continue;
+    }
+    out.append(s.substr(valid, i - valid));
+    out += "\xEF\xBF\xBD";
+    valid = ++i;
+  }
+  out.append(s.substr(valid));
+}
+
+}  // namespace
+
+LineConverter::LineConverter(const Options& options, const UserWords* words)
+    : mode_(options.mode),
+      conversion_(conversionOf(options)),
+      args_(NewArgs()),
+      context_(options.context),
+      tones_(options.tones.value_or(ToneForm::Marks)),
+      toneSandhi_(options.toneSandhi),
+      words_(words) {
+  args_.Style = options.style;
+  args_.Heteronym = options.heteronym;
+}
+
+void LineConverter::Convert(std::string_view text, std::string& out) const {
+  switch (mode_) {
+    case Mode::Readings:
+      convertReadings(text, out);
+      return;
+    case Mode::Romanize:
+      out += Romanize(text, RomanizeOptions{tones_, true, toneSandhi_, words_});
+      return;
+    case Mode::Ruby:
+      out += Ruby(text, RubyOptions{tones_, toneSandhi_, words_});
+      return;
+    case Mode::Segment:
+      convertSegment(text, out);
+      return;
+  }
+}
+
+// The readings of each character, joined by spaces; with -e all of them, joined by commas.
+void LineConverter::convertReadings(std::string_view text, std::string& out) const {
+  bool first = true;
+  const bool heteronym = args_.Heteronym;
+  const ReadingsVisitor visit = [&](std::int32_t, std::span<const std::string_view> readings) {
+    if (!first) out += ' ';
+    first = false;
+    out += readings[0];
+    if (!heteronym) return;
+    for (std::size_t k = 1; k < readings.size(); ++k) {
+      out += ',';
+      out += readings[k];
+    }
+  };
+  if (context_) {
+    ForEachPinyinInContext(text, args_, visit, ContextOptions{toneSandhi_, words_});
+  } else {
+    ForEachPinyin(text, args_, visit);
+  }
+}
+
+// The words, joined by spaces, each with its readings in brackets: 银行[yín háng]. A run without
+// readings is written as it is.
+void LineConverter::convertSegment(std::string_view text, std::string& out) const {
+  bool first = true;
+  for (const Word& word : Segment(text, ContextOptions{toneSandhi_, words_})) {
+    if (!first) out += ' ';
+    first = false;
+    if (word.readings.empty()) {
+      appendReplacingInvalid(word.text, out);
+      continue;
+    }
+    out += word.text;
+    out += '[';
+    for (std::size_t k = 0; k < word.readings.size(); ++k) {
+      if (k > 0) out += ' ';
+      out += tones_ == ToneForm::Marks ? word.readings[k] : ConvertTones(word.readings[k], tones_);
+    }
+    out += ']';
+  }
+}
+
+}  // namespace hanscribe::text

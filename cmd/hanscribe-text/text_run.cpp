@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,10 +25,10 @@
 namespace hanscribe::text {
 namespace {
 
-// Bytes asked of one read.
-constexpr std::size_t kReadSize = std::size_t{1} << 18;
-// Lines are converted in blocks of about this many bytes, each by one thread.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+// Bytes asked of one read. What a read completes is converted and written before the next read, so
+// that a pipeline sees each line as soon as it is whole; lines from a file come in blocks of this
+// size, each converted by one thread.
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
 // Input bytes read but not yet written: the reader waits above this, so that memory stays bounded.
 constexpr std::size_t kInFlightBytes = std::size_t{1} << 21;
 
@@ -288,7 +289,7 @@ class LineSplitter {
     block_->units.push_back(Unit{begin, block_->input.size(), endsLine, end});
   }
 
-  bool flushIfFull() { return block_ && block_->input.size() >= kBlockBytes ? Flush() : true; }
+  bool flushIfFull() { return block_ && block_->input.size() >= kReadSize ? Flush() : true; }
 
   LineConversion conversion_;
   Pipeline& pipeline_;
@@ -334,6 +335,18 @@ std::optional<std::string> readWords(const std::string& path, std::optional<User
   return std::nullopt;
 }
 
+// A file of -i opened for reading, or -1 with errno set; a directory fails here, not at its first read.
+int openInput(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
 // Reads the inputs in order into the splitter; a message on a read that failed.
 std::optional<std::string> readInputs(const std::vector<Input>& inputs, LineSplitter& splitter) {
   std::vector<char> buffer(kReadSize);
@@ -343,7 +356,7 @@ std::optional<std::string> readInputs(const std::vector<Input>& inputs, LineSpli
       const cli::InputReader::Result r = reader.Read(buffer.data(), buffer.size());
       if (r.error != 0) return "reading " + input.label() + " failed: " + std::strerror(r.error);
       if (r.bytes == 0) break;
-      if (!splitter.Add(std::string_view(buffer.data(), r.bytes))) return std::nullopt;
+      if (!splitter.Add(std::string_view(buffer.data(), r.bytes)) || !splitter.Flush()) return std::nullopt;
     }
     if (!splitter.EndInput()) return std::nullopt;
   }
@@ -378,8 +391,8 @@ int Run(std::span<const std::string_view> argv) {
   }
   std::vector<Input> inputs;
   for (const std::string& name : options.inputs) {
-    const int fd = name == "-" ? 0 : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(1, "-i " + name + ": " + std::strerror(errno));
+    const int fd = name == "-" ? 0 : openInput(name);
+    if (fd < 0) return fail(1, "reading " + name + " failed: " + std::strerror(errno));
     inputs.push_back(Input{name, fd});
   }
   if (inputs.empty() && options.texts.empty()) inputs.push_back(Input{"-", 0});

@@ -57,6 +57,9 @@ def parse_arguments(argv):
                         help="all readings of each character, joined by ','")
     parser.add_argument("-c", "--context", action="store_true",
                         help="each character with the reading of the word it stands in")
+    parser.add_argument("--no-context", action="store_true",
+                        help="each character with its own first reading, as the tool hanscribe gives it "
+                             "(the default here; hanscribe-text reads in context by default)")
     parser.add_argument("-r", "--romanize", action="store_true",
                         help="the text in pinyin orthography, everything but the Chinese kept")
     parser.add_argument("--ruby", action="store_true",
@@ -77,9 +80,11 @@ def parse_arguments(argv):
     if options.romanize + options.ruby + options.segment > 1:
         parser.error("--romanize, --ruby and --segment do not go together")
     whole_text = options.romanize or options.ruby or options.segment
-    if whole_text and (options.style or options.heteronym or options.context):
+    if whole_text and (options.style or options.heteronym or options.context or options.no_context):
         mode = "--romanize" if options.romanize else "--ruby" if options.ruby else "--segment"
-        parser.error(f"--style, --heteronym and --context do not go with {mode}")
+        parser.error(f"--style, --heteronym, --context and --no-context do not go with {mode}")
+    if options.context and options.no_context:
+        parser.error("--context and --no-context do not go together")
     if options.tones and not whole_text:
         parser.error("--tones goes with --romanize, --ruby or --segment")
     in_context = options.context or whole_text
@@ -248,8 +253,7 @@ def open_inputs(names):
         try:
             inputs.append(open(0, "rb", closefd=False) if name == "-" else open(name, "rb"))
         except OSError as error:
-            raise ReadError(f"reading {label(name)} failed: {error.strerror}" if name == "-" else
-                            f"-i {name}: {error.strerror}") from None
+            raise ReadError(f"reading {label(name)} failed: {error.strerror}") from None
     return inputs
 
 

@@ -47,6 +47,15 @@ void appendReplacingInvalid(std::string_view s, std::string& out) {
   out.append(s.substr(valid));
 }
 
+// Appends converted to out; into an empty out it moves, so that a long line's part is not copied.
+void append(std::string&& converted, std::string& out) {
+  if (out.empty()) {
+    out = std::move(converted);
+  } else {
+    out += converted;
+  }
+}
+
 }  // namespace
 
 LineConverter::LineConverter(const Options& options, const UserWords* words)
@@ -67,10 +76,10 @@ void LineConverter::Convert(std::string_view text, std::string& out) const {
       convertReadings(text, out);
       return;
     case Mode::Romanize:
-      out += Romanize(text, RomanizeOptions{tones_, true, toneSandhi_, words_});
+      append(Romanize(text, RomanizeOptions{tones_, true, toneSandhi_, words_}), out);
       return;
     case Mode::Ruby:
-      out += Ruby(text, RubyOptions{tones_, toneSandhi_, words_});
+      append(Ruby(text, RubyOptions{tones_, toneSandhi_, words_}), out);
       return;
     case Mode::Segment:
       convertSegment(text, out);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -28,9 +29,14 @@ namespace {
 // Bytes asked of one read. What a read completes is converted and written before the next read, so
 // that a pipeline sees each line as soon as it is whole; lines from a file come in blocks of this
 // size, each converted by one thread.
-constexpr std::size_t kReadSize = std::size_t{1} << 16;
-// Input bytes read but not yet written: the reader waits above this, so that memory stays bounded.
-constexpr std::size_t kInFlightBytes = std::size_t{1} << 21;
+constexpr std::size_t kReadSize = std::size_t{1} << 15;
+// The splitter takes a read in slices of this size, so that the parts of a long line, which end at
+// the last cut point of what has come, stay near kLinePartBytes: a thread's memory while it converts
+// grows with the part (Ruby writes some 15 bytes for each byte of Chinese).
+constexpr std::size_t kSliceBytes = kLinePartBytes;
+// Bytes read, or converted, but not yet written: the reader waits above this, so that memory stays
+// bounded whatever the conversion.
+constexpr std::size_t kInFlightBytes = std::size_t{1} << 24;
 
 // Added: the line end the command gives the line of the texts given as arguments.
 enum class LineEnd : unsigned char { None, Newline, CarriageReturnNewline, Added };
@@ -133,7 +139,9 @@ class Pipeline {
       return writeError_ == 0;
     }
     std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] { return inFlight_ < kInFlightBytes || writeError_ != 0; });
+    space_.wait(lock, [&] {
+      return (inFlight_ < kInFlightBytes && blocks_.size() < 2 * workers_.size()) || writeError_ != 0;
+    });
     if (writeError_ != 0) return false;
     inFlight_ += block->input.size();
     blocks_.push_back(std::move(block));
@@ -171,6 +179,7 @@ class Pipeline {
       lock.unlock();
       convertBlock(converter_, *next);
       lock.lock();
+      inFlight_ += next->output.size();
       next->converted = true;
       if (next == blocks_.front().get()) done_.notify_one();
     }
@@ -193,7 +202,7 @@ class Pipeline {
       blocks_.pop_front();
       lock.unlock();
       const int error = writer_.Write(*block);
-      const std::size_t size = block->input.size();
+      const std::size_t size = block->input.size() + block->output.size();
       block.reset();
       lock.lock();
       inFlight_ -= size;
@@ -356,7 +365,11 @@ std::optional<std::string> readInputs(const std::vector<Input>& inputs, LineSpli
       const cli::InputReader::Result r = reader.Read(buffer.data(), buffer.size());
       if (r.error != 0) return "reading " + input.label() + " failed: " + std::strerror(r.error);
       if (r.bytes == 0) break;
-      if (!splitter.Add(std::string_view(buffer.data(), r.bytes)) || !splitter.Flush()) return std::nullopt;
+      for (std::size_t at = 0; at < r.bytes; at += kSliceBytes) {
+        const std::string_view slice(buffer.data() + at, std::min(kSliceBytes, r.bytes - at));
+        if (!splitter.Add(slice)) return std::nullopt;
+      }
+      if (!splitter.Flush()) return std::nullopt;
     }
     if (!splitter.EndInput()) return std::nullopt;
   }

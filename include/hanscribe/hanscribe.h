@@ -189,9 +189,9 @@ enum class LineConversion { Pinyin, PinyinInContext, Romanize, Ruby, Segment };
 
 // A line that has come this far without its end is converted in parts, so that memory stays bounded
 // whatever the input.
-inline constexpr std::size_t kLinePartBytes = std::size_t{1} << 16;
+inline constexpr std::size_t kLinePartBytes = std::size_t{1} << 14;
 // A line without a cut point in this many bytes is cut between two characters there all the same.
-inline constexpr std::size_t kLineCutAnywhereBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kLineCutAnywhereBytes = std::size_t{1} << 15;
 
 // Where the next part of a long line ends, given the bytes of it that have come and are not converted
 // yet (line, without its line end): 0 while line is shorter than kLinePartBytes or holds no cut point

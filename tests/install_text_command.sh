@@ -12,25 +12,10 @@ if command -v man >/dev/null; then
   [[ -z $warnings ]] || fail "man: $warnings"
 fi
 
-# Examples: a "$ " line is a command, the lines after it up to the next command its output.
-bindir=$(cd "$(dirname "$command")" && pwd)
-check_example() {
-  [[ -n $example ]] || return 0
-  got=$(PATH=$bindir:$PATH bash -c "$example" </dev/null)
-  [[ $got == "$expected" ]] || fail "example '$example': the page shows '$expected', the command prints '$got'"
-}
-example=
-while IFS= read -r line; do
-  if [[ $line == '$ '* ]]; then
-    check_example
-    example=${line#'$ '} expected=
-  elif [[ $line == .EE ]]; then
-    check_example
-    example=
-  elif [[ -n $example ]]; then
-    expected+=${expected:+$'\n'}$line
-  fi
-done < <(sed -n '/^\.EX/,/^\.EE/p' "$page" | sed -e 's/\\-/-/g')
+# Examples: the command's lines end with nothing but their newline.
+# shellcheck source=tests/manpage_examples.sh
+source "$(dirname "$0")/manpage_examples.sh"
+check_examples "$page" "$command" ''
 
 # shellcheck source=/dev/null
 source "$completion"

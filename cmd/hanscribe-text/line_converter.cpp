@@ -32,6 +32,15 @@ std::size_t validSequence(std::string_view s, std::size_t i) {
   return length;
 }
 
+// The code point of the valid sequence of n bytes at s.
+std::int32_t codePointOf(const char* s, std::size_t n) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (n == 1) return b0;
+  std::int32_t c = b0 & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+  return c;
+}
+
 // Appends s with each byte of invalid UTF-8 written as U+FFFD, as the conversions read it.
 void appendReplacingInvalid(std::string_view s, std::string& out) {
   std::size_t valid = 0;  // the start of the valid run not yet appended
@@ -85,6 +94,69 @@ void LineConverter::Convert(std::string_view text, std::string& out) const {
       convertSegment(text, out);
       return;
   }
+}
+
+void LineConverter::ConvertLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
+                                 std::vector<std::size_t>& ends) const {
+  const std::size_t outStart = out.size();
+  if (mode_ == Mode::Readings && convertReadingsOfLines(text, lines, out, ends)) return;
+  out.resize(outStart);
+  ends.clear();
+  for (const LineSpan& line : lines) {
+    Convert(text.substr(line.begin, line.end - line.begin), out);
+    ends.push_back(out.size());
+  }
+}
+
+// The readings of a block's lines in one call of the library, which costs less than a call for each
+// line: nothing read in context reaches across a line break, and a code point has readings wherever
+// it stands or nowhere, so each visit belongs to the next occurrence of its code point in the text.
+// false, with the output unfinished, if a visit is found nowhere in what is left of the text.
+bool LineConverter::convertReadingsOfLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
+                                           std::vector<std::size_t>& ends) const {
+  std::size_t at = 0;    // the next byte of text not yet passed
+  std::size_t line = 0;  // the line of the text at `at`
+  bool first = true;     // no reading of that line written yet
+  bool lost = false;
+  const bool heteronym = args_.Heteronym;
+  // Passes the lines that end before `to`.
+  auto closeLinesBefore = [&](std::size_t to) {
+    while (line < lines.size() && lines[line].end < to) {
+      ends.push_back(out.size());
+      ++line;
+      first = true;
+    }
+  };
+  const ReadingsVisitor visit = [&](std::int32_t r, std::span<const std::string_view> readings) {
+    if (lost) return;
+    for (;;) {
+      if (at >= text.size()) {
+        lost = true;
+        return;
+      }
+      const std::size_t n = validSequence(text, at);
+      const bool found = n > 0 && codePointOf(text.data() + at, n) == r;
+      at += n > 0 ? n : 1;
+      if (found) break;
+    }
+    closeLinesBefore(at);
+    if (!first) out += ' ';
+    first = false;
+    out += readings[0];
+    if (!heteronym) return;
+    for (std::size_t k = 1; k < readings.size(); ++k) {
+      out += ',';
+      out += readings[k];
+    }
+  };
+  if (context_) {
+    ForEachPinyinInContext(text, args_, visit, ContextOptions{toneSandhi_, words_});
+  } else {
+    ForEachPinyin(text, args_, visit);
+  }
+  if (lost) return false;
+  closeLinesBefore(text.size() + 1);
+  return true;
 }
 
 // The readings of each character, joined by spaces; with -e all of them, joined by commas.

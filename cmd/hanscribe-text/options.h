@@ -46,6 +46,13 @@ ParseResult ParseArguments(std::span<const std::string_view> arguments);
 // The help text, ending in a newline.
 std::string Help();
 
+// A line, or a part of a long line, in the text of a block of them: its bytes [begin, end), each
+// followed by a line break in the text.
+struct LineSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+
 // How one line converts under the options: its text (without the line end) to its output line
 // (without the line end), and where a long line may be cut.
 class LineConverter {
@@ -55,11 +62,16 @@ class LineConverter {
   LineConversion Conversion() const { return conversion_; }
   // Appends the conversion of text to out.
   void Convert(std::string_view text, std::string& out) const;
+  // Appends the conversion of each line of a block to out, and where it ends there to ends.
+  void ConvertLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
+                    std::vector<std::size_t>& ends) const;
   // What a line's conversion is followed by before its line end: <br> in Ruby, else nothing.
   std::string_view BeforeLineEnd() const { return mode_ == Mode::Ruby ? "<br>" : ""; }
 
  private:
   void convertReadings(std::string_view text, std::string& out) const;
+  bool convertReadingsOfLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
+                              std::vector<std::size_t>& ends) const;
   void convertSegment(std::string_view text, std::string& out) const;
 
   Mode mode_;

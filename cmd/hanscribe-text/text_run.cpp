@@ -52,33 +52,40 @@ std::string_view lineEndBytes(LineEnd end) {
   return "";
 }
 
-// A line, or a part of a long line, in a block: its bytes, and how it ends.
+// How a line, or a part of a long line, of a block ends.
 struct Unit {
-  std::size_t begin;
-  std::size_t end;
   bool endsLine;    // the last part of its line (or the whole line)
   LineEnd lineEnd;  // for the last part: the line end it came with
 };
 
-// Lines and parts of lines, converted together by one thread.
+// Lines and parts of lines, converted together by one thread. In input each is followed by a line
+// break, which is no part of it.
 struct Block {
   std::string input;
-  std::vector<Unit> units;
+  std::vector<LineSpan> spans;
+  std::vector<Unit> units;  // as many as spans
   std::string output;
   std::vector<std::size_t> outputEnds;  // where each unit's conversion ends in output
   bool claimed = false;
   bool converted = false;
 
-  std::string_view text(const Unit& u) const { return std::string_view(input).substr(u.begin, u.end - u.begin); }
+  std::string_view text(std::size_t i) const {
+    return std::string_view(input).substr(spans[i].begin, spans[i].end - spans[i].begin);
+  }
+
+  void add(std::string_view text, Unit unit) {
+    const std::size_t begin = input.size();
+    input.append(text);
+    spans.push_back(LineSpan{begin, input.size()});
+    input += '\n';
+    units.push_back(unit);
+  }
 };
 
 void convertBlock(const LineConverter& converter, Block& block) {
   block.output.reserve(block.input.size() * 2);
   block.outputEnds.reserve(block.units.size());
-  for (const Unit& u : block.units) {
-    converter.Convert(block.text(u), block.output);
-    block.outputEnds.push_back(block.output.size());
-  }
+  converter.ConvertLines(block.input, block.spans, block.output, block.outputEnds);
 }
 
 // Writes converted blocks in order, joining the parts of a long line as the conversion joins them.
@@ -99,7 +106,7 @@ class OrderedWriter {
         if (wrote_) buffer += gap_;
         buffer += converted;
         wrote_ = true;
-        if (!u.endsLine) gap_ = LinePartGap(block.text(u), converter_.Conversion());
+        if (!u.endsLine) gap_ = LinePartGap(block.text(i), converter_.Conversion());
       }
       if (u.endsLine) {
         if (u.lineEnd == LineEnd::Newline || u.lineEnd == LineEnd::CarriageReturnNewline) {
@@ -293,9 +300,7 @@ class LineSplitter {
 
   void addUnit(std::string_view text, bool endsLine, LineEnd end) {
     if (!block_) block_ = std::make_unique<Block>();
-    const std::size_t begin = block_->input.size();
-    block_->input.append(text);
-    block_->units.push_back(Unit{begin, block_->input.size(), endsLine, end});
+    block_->add(text, Unit{endsLine, end});
   }
 
   bool flushIfFull() { return block_ && block_->input.size() >= kReadSize ? Flush() : true; }
@@ -422,8 +427,7 @@ int Run(std::span<const std::string_view> argv) {
       line += options.texts[i];
     }
     auto block = std::make_unique<Block>();
-    block->input = std::move(line);
-    block->units.push_back(Unit{0, block->input.size(), true, LineEnd::Added});
+    block->add(line, Unit{true, LineEnd::Added});
     pipeline.Add(std::move(block));
   } else {
     LineSplitter splitter(converter.Conversion(), pipeline);

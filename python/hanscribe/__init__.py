@@ -14,7 +14,7 @@ MatchIndex, by the data they were built from.
 import os
 from collections.abc import Iterable, Mapping
 from enum import IntEnum
-from typing import NamedTuple
+import typing as _typing
 
 from . import _hanscribe
 
@@ -192,7 +192,7 @@ def ruby(text, tones="marks", tone_sandhi=False, words=None):
     return _hanscribe.ruby(text, form, bool(tone_sandhi), _words_of(words))
 
 
-class Word(NamedTuple):
+class Word(_typing.NamedTuple):
     """A piece of a text as the conversion in context reads it: a word, a character on its own, or a
     run of text without readings."""
 

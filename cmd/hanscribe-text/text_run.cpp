@@ -1,6 +1,9 @@
 #include "text_run.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +32,14 @@ namespace {
 // Bytes asked of one read. What a read completes is converted and written before the next read, so
 // that a pipeline sees each line as soon as it is whole; lines from a file come in blocks of this
 // size, each converted by one thread.
-constexpr std::size_t kReadSize = std::size_t{1} << 15;
+constexpr std::size_t kReadSize = std::size_t{1} << 14;
 // The splitter takes a read in slices of this size, so that the parts of a long line, which end at
 // the last cut point of what has come, stay near kLinePartBytes: a thread's memory while it converts
 // grows with the part (Ruby writes some 15 bytes for each byte of Chinese).
 constexpr std::size_t kSliceBytes = kLinePartBytes;
+// Blocks in flight beyond one for each thread: enough that no thread waits for the reader or the
+// writer, few enough that the output of those waiting (Ruby's is some 15 times its input) stays small.
+constexpr std::size_t kSpareBlocks = 4;
 // Bytes read, or converted, but not yet written: the reader waits above this, so that memory stays
 // bounded whatever the conversion.
 constexpr std::size_t kInFlightBytes = std::size_t{1} << 24;
@@ -147,7 +153,7 @@ class Pipeline {
     }
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] {
-      return (inFlight_ < kInFlightBytes && blocks_.size() < 2 * workers_.size()) || writeError_ != 0;
+      return (inFlight_ < kInFlightBytes && blocks_.size() < workers_.size() + kSpareBlocks) || writeError_ != 0;
     });
     if (writeError_ != 0) return false;
     inFlight_ += block->input.size();
@@ -361,6 +367,18 @@ int openInput(const std::string& name) {
   return fd;
 }
 
+// The buffers of one conversion, some hundreds of kilobytes, are by default mapped from the system for
+// each call and unmapped after it, and the page faults on the fresh pages of every thread wait on one
+// lock of the process: on many threads that, not the conversions, sets the pace. Kept in the heap of
+// the thread that freed them, they are used again. Memory stays bounded all the same, by what is in
+// flight at once.
+void keepLargeBuffers() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 // Reads the inputs in order into the splitter; a message on a read that failed.
 std::optional<std::string> readInputs(const std::vector<Input>& inputs, LineSplitter& splitter) {
   std::vector<char> buffer(kReadSize);
@@ -417,6 +435,7 @@ int Run(std::span<const std::string_view> argv) {
 
   // A reader that goes away is no failure: the write says EPIPE, and the run ends quietly.
   signal(SIGPIPE, SIG_IGN);
+  keepLargeBuffers();
   const LineConverter converter(options, words ? &*words : nullptr);
   Pipeline pipeline(converter, out, options.texts.empty() ? options.jobs : 1);
   std::optional<std::string> readError;

@@ -7,7 +7,6 @@ that fails is told in one line, with exit status 1. The command hanscribe-text h
 
 import argparse
 import os
-import re
 import sys
 
 import hanscribe

@@ -79,6 +79,18 @@ LineConverter::LineConverter(const Options& options, const UserWords* words)
   args_.Heteronym = options.heteronym;
 }
 
+std::size_t LineConverter::MostOutputPerByte() const {
+  // A character of three bytes: in ruby some 45 bytes of markup; with all its readings several
+  // readings; otherwise a reading of up to seven bytes and its space, in brackets for words.
+  switch (mode_) {
+    case Mode::Ruby: return 16;
+    case Mode::Readings: return args_.Heteronym ? 8 : 3;
+    case Mode::Segment: return 4;
+    case Mode::Romanize: return 3;
+  }
+  return 16;
+}
+
 void LineConverter::Convert(std::string_view text, std::string& out) const {
   switch (mode_) {
     case Mode::Readings:

@@ -65,6 +65,8 @@ class LineConverter {
   // Appends the conversion of each line of a block to out, and where it ends there to ends.
   void ConvertLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
                     std::vector<std::size_t>& ends) const;
+  // About the most output bytes that one byte of text gives, for bounding what waits to be written.
+  std::size_t MostOutputPerByte() const;
   // What a line's conversion is followed by before its line end: <br> in Ruby, else nothing.
   std::string_view BeforeLineEnd() const { return mode_ == Mode::Ruby ? "<br>" : ""; }
 

@@ -37,12 +37,13 @@ constexpr std::size_t kReadSize = std::size_t{1} << 14;
 // the last cut point of what has come, stay near kLinePartBytes: a thread's memory while it converts
 // grows with the part (Ruby writes some 15 bytes for each byte of Chinese).
 constexpr std::size_t kSliceBytes = kLinePartBytes;
-// Blocks in flight beyond one for each thread: enough that no thread waits for the reader or the
-// writer, few enough that the output of those waiting (Ruby's is some 15 times its input) stays small.
-constexpr std::size_t kSpareBlocks = 4;
-// Bytes read, or converted, but not yet written: the reader waits above this, so that memory stays
-// bounded whatever the conversion.
-constexpr std::size_t kInFlightBytes = std::size_t{1} << 24;
+// Blocks in flight for each thread: enough that the others go on while the thread of the next block to
+// write is held up (on a busy machine, by the scheduler).
+constexpr std::size_t kBlocksPerThread = 4;
+// Bytes read and converted but not yet written, a block not yet converted counted at the size its
+// output may reach: the reader waits above this, so that memory stays bounded whatever the
+// conversion.
+constexpr std::size_t kInFlightBytes = std::size_t{1} << 23;
 
 // Added: the line end the command gives the line of the texts given as arguments.
 enum class LineEnd : unsigned char { None, Newline, CarriageReturnNewline, Added };
@@ -74,6 +75,7 @@ struct Block {
   std::vector<std::size_t> outputEnds;  // where each unit's conversion ends in output
   bool claimed = false;
   bool converted = false;
+  std::size_t counted = 0;  // its bytes in flight, as the pipeline counts them
 
   std::string_view text(std::size_t i) const {
     return std::string_view(input).substr(spans[i].begin, spans[i].end - spans[i].begin);
@@ -153,10 +155,11 @@ class Pipeline {
     }
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] {
-      return (inFlight_ < kInFlightBytes && blocks_.size() < workers_.size() + kSpareBlocks) || writeError_ != 0;
+      return (inFlight_ < kInFlightBytes && blocks_.size() < kBlocksPerThread * workers_.size()) || writeError_ != 0;
     });
     if (writeError_ != 0) return false;
-    inFlight_ += block->input.size();
+    block->counted = block->input.size() * (1 + converter_.MostOutputPerByte());
+    inFlight_ += block->counted;
     blocks_.push_back(std::move(block));
     work_.notify_one();
     return true;
@@ -192,7 +195,7 @@ class Pipeline {
       lock.unlock();
       convertBlock(converter_, *next);
       lock.lock();
-      inFlight_ += next->output.size();
+      inFlight_ = inFlight_ - next->counted + next->input.size() + next->output.size();
       next->converted = true;
       if (next == blocks_.front().get()) done_.notify_one();
     }

@@ -56,6 +56,19 @@ void appendReplacingInvalid(std::string_view s, std::string& out) {
   out.append(s.substr(valid));
 }
 
+// Appends a character's readings to a line of readings: the first, or with all of them joined by
+// commas; a space before them unless they are the line's first.
+void appendReadings(std::span<const std::string_view> readings, bool all, bool& first, std::string& out) {
+  if (!first) out += ' ';
+  first = false;
+  out += readings[0];
+  if (!all) return;
+  for (std::size_t k = 1; k < readings.size(); ++k) {
+    out += ',';
+    out += readings[k];
+  }
+}
+
 // Appends converted to out; into an empty out it moves, so that a long line's part is not copied.
 void append(std::string&& converted, std::string& out) {
   if (out.empty()) {
@@ -152,20 +165,9 @@ bool LineConverter::convertReadingsOfLines(std::string_view text, std::span<cons
       if (found) break;
     }
     closeLinesBefore(at);
-    if (!first) out += ' ';
-    first = false;
-    out += readings[0];
-    if (!heteronym) return;
-    for (std::size_t k = 1; k < readings.size(); ++k) {
-      out += ',';
-      out += readings[k];
-    }
+    appendReadings(readings, heteronym, first, out);
   };
-  if (context_) {
-    ForEachPinyinInContext(text, args_, visit, ContextOptions{toneSandhi_, words_});
-  } else {
-    ForEachPinyin(text, args_, visit);
-  }
+  visitReadings(text, visit);
   if (lost) return false;
   closeLinesBefore(text.size() + 1);
   return true;
@@ -176,15 +178,12 @@ void LineConverter::convertReadings(std::string_view text, std::string& out) con
   bool first = true;
   const bool heteronym = args_.Heteronym;
   const ReadingsVisitor visit = [&](std::int32_t, std::span<const std::string_view> readings) {
-    if (!first) out += ' ';
-    first = false;
-    out += readings[0];
-    if (!heteronym) return;
-    for (std::size_t k = 1; k < readings.size(); ++k) {
-      out += ',';
-      out += readings[k];
-    }
+    appendReadings(readings, heteronym, first, out);
   };
+  visitReadings(text, visit);
+}
+
+void LineConverter::visitReadings(std::string_view text, const ReadingsVisitor& visit) const {
   if (context_) {
     ForEachPinyinInContext(text, args_, visit, ContextOptions{toneSandhi_, words_});
   } else {

@@ -72,6 +72,7 @@ class LineConverter {
 
  private:
   void convertReadings(std::string_view text, std::string& out) const;
+  void visitReadings(std::string_view text, const ReadingsVisitor& visit) const;
   bool convertReadingsOfLines(std::string_view text, std::span<const LineSpan> lines, std::string& out,
                               std::vector<std::size_t>& ends) const;
   void convertSegment(std::string_view text, std::string& out) const;

@@ -13,11 +13,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -344,21 +342,7 @@ struct Input {
   std::string label() const { return name == "-" ? "standard input" : name; }
 };
 
-std::optional<std::string> readWords(const std::string& path, std::optional<UserWords>& words) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "--words " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return "--words " + path + ": " + std::strerror(errno);
-  try {
-    words.emplace(UserWords::FromText(std::move(text).str()));
-  } catch (const std::invalid_argument& e) {
-    return "--words " + path + ": " + e.what();
-  }
-  return std::nullopt;
-}
-
-// A file of -i opened for reading, or -1 with errno set; a directory fails here, not at its first read.
+// A file opened for reading, or -1 with errno set; a directory fails here, not at its first read.
 int openInput(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
@@ -368,6 +352,32 @@ int openInput(const std::string& name) {
     return -1;
   }
   return fd;
+}
+
+// The words of a words file, or why they could not be had.
+std::optional<std::string> readWords(const std::string& path, std::optional<UserWords>& words) {
+  const int fd = openInput(path);
+  if (fd < 0) return "--words " + path + ": " + std::strerror(errno);
+  std::string text;
+  std::vector<char> buffer(kReadSize);
+  cli::FdInput reader(fd);
+  int error = 0;
+  for (;;) {
+    const cli::InputReader::Result r = reader.Read(buffer.data(), buffer.size());
+    if (r.error != 0 || r.bytes == 0) {
+      error = r.error;
+      break;
+    }
+    text.append(buffer.data(), r.bytes);
+  }
+  close(fd);
+  if (error != 0) return "--words " + path + ": " + std::strerror(error);
+  try {
+    words.emplace(UserWords::FromText(text));
+  } catch (const std::invalid_argument& e) {
+    return "--words " + path + ": " + e.what();
+  }
+  return std::nullopt;
 }
 
 // The buffers of one conversion, some hundreds of kilobytes, are by default mapped from the system for

@@ -151,6 +151,7 @@ def test_version(command):
     (["--tone-sandhi"], "--tone-sandhi goes with --context, --romanize, --ruby or --segment"),
     (["--words", "words.txt"], "--words goes with --context, --romanize, --ruby or --segment"),
     (["-c", "--words", "no-such-file.txt"], "--words no-such-file.txt: No such file or directory"),
+    (["-c", "--words", "/"], "--words /: Is a directory"),
     (["-i", "-", "中"], "texts and -i do not go together"),
     (["--no-such-option"], "unrecognized arguments: --no-such-option"),
 ])
@@ -173,6 +174,7 @@ def test_usage_errors(arguments, message):
     (["--no-context", "--tone-sandhi"], "--tone-sandhi does not go with --no-context"),
     (["--no-context", "--words", "words.txt"], "--words does not go with --no-context"),
     (["--words", "no-such-file.txt"], "--words no-such-file.txt: No such file or directory"),
+    (["--words", "/"], "--words /: Is a directory"),
     (["-i", "-", "中"], "texts and -i do not go together"),
     (["-j", "0"], "--jobs: not a number of threads: '0'"),
     (["--jobs=many"], "--jobs: not a number of threads: 'many'"),

@@ -14,13 +14,13 @@ set_target_properties(hanscribe PROPERTIES
   SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 if(BUILD_SHARED_LIBS)
   # So that the tool finds the library wherever the tree is installed.
-  set_target_properties(hanscribe_cli PROPERTIES
+  set_target_properties(hanscribe_cli hanscribe_text PROPERTIES
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()
 
 install(TARGETS hanscribe EXPORT hanscribeTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS hanscribe_cli)
+install(TARGETS hanscribe_cli hanscribe_text)
 install(FILES ${HANSCRIBE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hanscribe)
 # The licence of the code and the notice of the data, also as one file under Debian's name for it.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE hanscribe_license)
@@ -29,10 +29,13 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright "${hanscribe_license}\n${hanscribe_no
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE)
 install(FILES LICENSE NOTICE ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES doc/hanscribe.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES doc/hanscribe.1 doc/hanscribe-text.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completions/hanscribe.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME hanscribe)
+install(FILES completions/hanscribe-text.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME hanscribe-text)
 
 set(hanscribe_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hanscribe)
 install(EXPORT hanscribeTargets
@@ -66,7 +69,8 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_DESCRIPTION [[
 hanscribe prints the Hanyu Pinyin readings of Chinese text in one of ten
 styles: with tone marks or tone digits, without tones, initials, first
-letters or finals.
+letters or finals. hanscribe-text converts text line by line, in context:
+readings, the pinyin orthography, ruby annotation and words, on all cores.
 The package also holds the C++ library the tool is built on, with its
 headers, CMake package and pkg-config file.]])
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -507,6 +507,53 @@ py::bytes sortKey(py::handle text, bool names, py::handle words) {
   return py::bytes(key);
 }
 
+// The words of Segment, each a tuple (text, readings, capitals).
+py::list segment(py::handle text, bool toneSandhi, const hanscribe::UserWords* words) {
+  Utf8Text utf8(text);
+  std::vector<hanscribe::Word> found;
+  {
+    const MaybeReleasedGil gil(utf8.isLong());
+    found = hanscribe::Segment(utf8.view(), hanscribe::ContextOptions{toneSandhi, words});
+  }
+  py::list result(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const hanscribe::Word& w = found[i];
+    py::list readings(w.readings.size());
+    py::list capitals(w.capitals.size());
+    for (std::size_t k = 0; k < w.readings.size(); ++k) {
+      readings[k] = strOfUtf8(w.readings[k]);
+      capitals[k] = py::bool_(w.capitals[k]);
+    }
+    result[i] = py::make_tuple(strOfUtf8(w.text), readings, capitals);
+  }
+  return result;
+}
+
+// The bytes of a bytes-like object, for as long as it lives.
+class BytesView {
+ public:
+  explicit BytesView(py::handle data) {
+    if (PyObject_GetBuffer(data.ptr(), &buffer_, PyBUF_SIMPLE) < 0) throw py::error_already_set();
+  }
+  ~BytesView() { PyBuffer_Release(&buffer_); }
+  BytesView(const BytesView&) = delete;
+  BytesView& operator=(const BytesView&) = delete;
+  std::string_view view() const { return {static_cast<const char*>(buffer_.buf), static_cast<std::size_t>(buffer_.len)}; }
+
+ private:
+  Py_buffer buffer_{};
+};
+
+std::size_t linePartEnd(py::handle line, int conversion, std::size_t searched) {
+  const BytesView bytes(line);
+  return hanscribe::LinePartEnd(bytes.view(), static_cast<hanscribe::LineConversion>(conversion), searched);
+}
+
+py::str linePartGap(py::handle part, int conversion) {
+  const BytesView bytes(part);
+  return strOfUtf8(hanscribe::LinePartGap(bytes.view(), static_cast<hanscribe::LineConversion>(conversion)));
+}
+
 py::list positionsOf(const std::vector<std::size_t>& positions) {
   py::list result = GatheredReadings::newList(positions.size());
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -630,6 +677,9 @@ PYBIND11_MODULE(_hanscribe, m) {
   m.def("ruby", &ruby, py::arg("text"), py::arg("tones"), py::arg("tone_sandhi"), py::arg("words"));
   m.def("convert_tones", &convertTones, py::arg("pinyin"), py::arg("tones"));
   m.def("sort_key", &sortKey, py::arg("text"), py::arg("names"), py::arg("words"));
+  m.def("segment", &segment, py::arg("text"), py::arg("tone_sandhi"), py::arg("words"));
+  m.def("line_part_end", &linePartEnd, py::arg("line"), py::arg("conversion"), py::arg("searched"));
+  m.def("line_part_gap", &linePartGap, py::arg("part"), py::arg("conversion"));
   m.def("match", &match, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("match_all", &matchAll, py::arg("text"), py::arg("query"), py::arg("initials"), py::arg("continuous"));
   m.def("dictionary_lookup", &dictionaryLookup, py::arg("key"));

@@ -10,8 +10,9 @@ trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/hanscribe include/hanscribe/hanscribe.h include/hanscribe/pinyin_dict.h \
+for file in bin/hanscribe bin/hanscribe-text include/hanscribe/hanscribe.h include/hanscribe/pinyin_dict.h \
   include/hanscribe/version.h share/man/man1/hanscribe.1 share/bash-completion/completions/hanscribe \
+  share/man/man1/hanscribe-text.1 share/bash-completion/completions/hanscribe-text \
   share/doc/hanscribe/LICENSE share/doc/hanscribe/NOTICE share/doc/hanscribe/copyright "$libdir/pkgconfig/hanscribe.pc" \
   "$libdir/cmake/hanscribe/hanscribeConfig.cmake" "$libdir/cmake/hanscribe/hanscribeConfigVersion.cmake"; do
   [[ -f $prefix/$file ]] || { echo "not installed: $file"; exit 1; }
@@ -27,6 +28,8 @@ expect() {
 }
 
 expect "$prefix/bin/hanscribe" 中国
+got=$("$prefix/bin/hanscribe-text" 中国 </dev/null)
+[[ $got == 'zhōng guó' ]] || { echo "hanscribe-text printed '$got'"; exit 1; }
 
 cmake -S "$consumer" -B "$tmp/cmake" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF >/dev/null

@@ -22,6 +22,9 @@ grep -q 'Unihan' /usr/share/doc/hanscribe/copyright || { echo 'no data notice in
 
 got=$(hanscribe 中国 </dev/null)
 [[ $got == 'zhōng guó ' ]] || { echo "hanscribe 中国 printed '$got'"; exit 1; }
+got=$(hanscribe-text 他在银行工作 </dev/null)
+[[ $got == 'tā zài yín háng gōng zuò' ]] || { echo "hanscribe-text 他在银行工作 printed '$got'"; exit 1; }
+[[ -f /usr/share/bash-completion/completions/hanscribe-text ]] || { echo 'no completion for hanscribe-text'; exit 1; }
 # Minimal Debian images tell dpkg to leave out manual pages, or have no man.
 if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
   echo 'dpkg leaves out /usr/share/man here: manual page not checked'
@@ -30,5 +33,7 @@ elif ! command -v man >/dev/null; then
 else
   page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man hanscribe)
   [[ $page == *'zhōng guó'* ]] || { echo 'man hanscribe did not show the page'; exit 1; }
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man hanscribe-text)
+  [[ $page == *'yín háng'* ]] || { echo 'man hanscribe-text did not show the page'; exit 1; }
 fi
 echo 'Debian package installed and worked'

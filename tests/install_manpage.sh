@@ -17,8 +17,8 @@ if command -v groff >/dev/null; then
   [[ -z $warnings ]] || fail "groff: $warnings"
 fi
 
-# Page text as typed at a terminal: roff escapes undone, font changes dropped.
-plain() { sed -e 's/\\-/-/g' -e "s/\\\\\\[aq\\]/'/g" -e 's/\\f[BIRP]//g'; }
+# shellcheck source=tests/manpage_examples.sh
+source "$(dirname "$0")/manpage_examples.sh"
 
 # Table rows: style, 赵, 中国, description, separated by tabs.
 rows=0
@@ -29,25 +29,7 @@ while IFS=$'\t' read -r style zhao zhongguo _; do
 done < <(sed -n '/^\.TS/,/^\.TE/p' "$page" | grep '^\\fB' | plain)
 ((rows == 10)) || fail "the style table has $rows rows"
 
-# Examples: a "$ " line is a command, the lines after it up to the next command or the end of the
-# block are its output, each line of which the tool ends with a space.
-bindir=$(cd "$(dirname "$tool")" && pwd)
-check_example() {
-  [[ -n $command ]] || return 0
-  got=$(PATH=$bindir:$PATH bash -c "$command" </dev/null)
-  [[ $got == "$expected" ]] || fail "example '$command': the page shows '$expected', the tool prints '$got'"
-}
-command=
-while IFS= read -r line; do
-  if [[ $line == '$ '* ]]; then
-    check_example
-    command=${line#'$ '} expected=
-  elif [[ $line == .EE ]]; then
-    check_example
-    command=
-  elif [[ -n $command ]]; then
-    expected+=${expected:+$'\n'}"$line "
-  fi
-done < <(sed -n '/^\.EX/,/^\.EE/p' "$page" | plain)
+# Examples: each line of output the tool ends with a space.
+check_examples "$page" "$tool" ' '
 
 exit "$failed"

@@ -207,6 +207,34 @@ struct RubyOptions {
 // and U+FFFF) become U+FFFD: the fragment is well-formed XML too.
 std::string Ruby(std::string_view text, RubyOptions o = {});
 
+// ---- Long lines in parts ----
+
+// The conversions of a line, as far as where it may be cut is concerned.
+enum class LineConversion { Pinyin, PinyinInContext, Romanize, Ruby, Segment };
+
+// A line that has come this far without its end is converted in parts, so that memory stays bounded
+// whatever the input.
+inline constexpr std::size_t kLinePartBytes = std::size_t{1} << 14;
+// A line without a cut point in this many bytes is cut between two characters there all the same.
+inline constexpr std::size_t kLineCutAnywhereBytes = std::size_t{1} << 15;
+
+// Where the next part of a long line ends, given the bytes of it that have come and are not converted
+// yet (line, without its line end): 0 while line is shorter than kLinePartBytes or holds no cut point
+// yet. A cut point is a place where the two sides converted apart by c, joined by LinePartGap, give
+// what they give converted together: between any two characters for Pinyin; after a character
+// without readings (ASCII, general punctuation, CJK symbols and punctuation but 〇, the full-width
+// forms) for PinyinInContext and Ruby, and for Segment only where a Han character follows it; for
+// Romanize after a carriage return, between two ASCII letters or digits, and after 。, ！ or ？ where a
+// Han character follows. A place that depends on what follows counts only once that has come, and a
+// carriage return at the end of line is not cut after, as it may begin a line end \r\n. Without a
+// cut point in kLineCutAnywhereBytes, the part ends before the last character. The places before
+// searched were looked at by an earlier call on the same bytes, so the search stops there.
+std::size_t LinePartEnd(std::string_view line, LineConversion c, std::size_t searched = 0);
+
+// What goes between the conversions of two parts of a line, given the first part's bytes: a space
+// for readings and words, a space after a sentence end for Romanize, nothing for Ruby.
+std::string_view LinePartGap(std::string_view part, LineConversion c);
+
 }  // namespace hanscribe
 
 #endif  // HANSCRIBE_H

@@ -169,6 +169,30 @@ export declare function romanize(text: string, options?: RomanizeOptions): strin
  */
 export declare function ruby(text: string, options?: RubyOptions): string;
 
+export interface SegmentOptions {
+  /** 一 and 不 with the tone they are spoken with; default false. */
+  toneSandhi?: boolean;
+  /** Your own words, read before the built-in ones. */
+  words?: UserWords | null;
+}
+
+/** A piece of a text as the conversion in context reads it: a word, a character alone, or a run without readings. */
+export interface Word {
+  /** The piece of the text. */
+  text: string;
+  /** Tone-marked, lower case, one for each character with readings; empty for a run without readings. */
+  readings: string[];
+  /** As many as readings: true where a proper noun's part begins (北京: true, false). */
+  capitals: boolean[];
+}
+
+/**
+ * The text cut into words, in order, as `romanize` writes them, with their readings; the words'
+ * texts put together give the text back.
+ * @throws TypeError if `text` is not a string; RangeError for a text of more than 33,554,432 UTF-16 units.
+ */
+export declare function segment(text: string, options?: SegmentOptions): Word[];
+
 /**
  * Pinyin rewritten syllable by syllable in another tone form; what does not read wholly as toned
  * pinyin (English, `mp3`, pinyin without tones) is kept.

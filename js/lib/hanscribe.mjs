@@ -295,6 +295,7 @@ const romanizeOptions = ['tones', 'capitalize', 'toneSandhi', 'words'];
 const rubyOptions = ['tones', 'toneSandhi', 'words'];
 const matchOptions = ['initials', 'continuous'];
 const sortOptions = ['names', 'words'];
+const segmentOptions = ['toneSandhi', 'words'];
 
 function flagOf(value, unset) {
   return value === undefined ? unset : Boolean(value);
@@ -399,6 +400,32 @@ export function ruby(text, options) {
     throw failed('ruby', text.length, error, maxRubyLength);
   }
   return readOutput();
+}
+
+// The text cut into words, in order, as the conversion in context reads it: each { text, readings,
+// capitals }, the words' texts put together giving the text back.
+export function segment(text, options) {
+  checkReady('segment');
+  checkText('segment', text);
+  const o = optionsOf('segment', options, segmentOptions);
+  const toneSandhi = flagOf(o.toneSandhi, false);
+  const words = wordsOf('segment', o.words);
+  let lines, ends;
+  try {
+    wasm.hs_segment(writeInput(text), toneSandhi, words);
+    lines = readOutput().split('\n');
+    ends = stringIndexes(text, readNumbers());
+  } catch (error) {
+    throw failed('segment', text.length, error);
+  }
+  return ends.map((end, k) => {
+    const [readings, capitals] = lines[k].split('\t');
+    return {
+      text: text.slice(k === 0 ? 0 : ends[k - 1], end),
+      readings: readings === '' ? [] : readings.split(' '),
+      capitals: Array.from(capitals, (c) => c === '1'),
+    };
+  });
 }
 
 function zhuyinOf(pinyin) {

@@ -83,6 +83,7 @@ const functions = {
   namePinyin: 'name, options',
   romanize: 'text, options',
   ruby: 'text, options',
+  segment: 'text, options',
   convertTones: 'pinyin, tones',
   match: 'text, query, options',
   matchAll: 'text, query, options',

@@ -305,6 +305,28 @@ void hs_ruby(std::size_t size, std::int32_t tones, bool toneSandhi, const hanscr
   publishOutput();
 }
 
+// The words of Segment: where each ends, in code points, as numbers, and in the output a line for
+// each, its readings joined by spaces, a tab, and a 1 or a 0 for each reading's capital.
+void hs_segment(std::size_t size, bool toneSandhi, const hanscribe::UserWords* words) {
+  startBuffer(output);
+  std::vector<std::size_t> ends;
+  std::size_t codePoints = 0;
+  for (const hanscribe::Word& w : hanscribe::Segment(inputText(size), hanscribe::ContextOptions{toneSandhi, words})) {
+    // The input is valid UTF-8: a code point for each byte that does not continue a sequence.
+    for (const char c : w.text) codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    ends.push_back(codePoints);
+    for (std::size_t k = 0; k < w.readings.size(); ++k) {
+      if (k > 0) output += ' ';
+      output += w.readings[k];
+    }
+    output += '\t';
+    for (const bool capital : w.capitals) output += capital ? '1' : '0';
+    output += '\n';
+  }
+  publishOutput();
+  publishPositions(ends);
+}
+
 // Pinyin into zhuyin, which JavaScript leaves to the library (the other tone forms it converts
 // itself, see js/lib/tone_forms.mjs).
 void hs_convert_tones(std::size_t size, std::int32_t tones) {

@@ -172,3 +172,22 @@ test('MatchIndex: the indexes of the entries matched, in order', () => {
   assert.throws(() => index.find(null), { name: 'TypeError', message: /^hanscribe\.MatchIndex\.find: query must be a string/ });
   index.dispose();
 });
+
+test('segment gives the words with the readings and capitals the library gives, and the text back', () => {
+  const words = new hs.UserWords({ 银行: 'yín xíng' });
+  for (const [text, options, expected] of [
+    ['他在银行工作。', undefined, [['他', ['tā'], [false]], ['在', ['zài'], [false]], ['银行', ['yín', 'háng'], [false, false]],
+      ['工作', ['gōng', 'zuò'], [false, false]], ['。', [], []]]],
+    ['去北京', undefined, [['去', ['qù'], [false]], ['北京', ['běi', 'jīng'], [true, false]]]],
+    ['去银行', { words }, [['去', ['qù'], [false]], ['银行', ['yín', 'xíng'], [false, false]]]],
+    ['不是', { toneSandhi: true }, [['不是', ['bú', 'shì'], [false, false]]]],
+    ['𠀀a中', undefined, [['𠀀', ['hē'], [false]], ['a', [], []], ['中', ['zhōng'], [false]]]],
+    ['', undefined, []],
+  ]) {
+    const got = hs.segment(text, options);
+    assert.deepEqual(got.map((w) => [w.text, w.readings, w.capitals]), expected, text);
+    assert.equal(got.map((w) => w.text).join(''), text);
+  }
+  assert.throws(() => hs.segment(42), { name: 'TypeError', message: /^hanscribe\.segment: text must be a string/ });
+  words.dispose();
+});

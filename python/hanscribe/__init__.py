@@ -13,14 +13,15 @@ MatchIndex, by the data they were built from.
 
 # Imported under private names, so that the package's namespace holds only its own.
 import codecs as _codecs
+import typing as _typing
 import os as _os
 from collections.abc import Iterable as _Iterable, Mapping as _Mapping
 from enum import IntEnum as _IntEnum
 
 from . import _hanscribe
 
-__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "convert_tones", "sort_key", "UserWords", "match",
-           "match_all", "MatchIndex", "dictionary"]
+__all__ = ["Style", "pinyin", "name_pinyin", "romanize", "ruby", "segment", "Word", "convert_tones", "sort_key",
+           "UserWords", "match", "match_all", "MatchIndex", "dictionary"]
 
 __version__ = _hanscribe.VERSION
 
@@ -209,6 +210,24 @@ def ruby(text, tones="marks", tone_sandhi=False, words=None):
     """
     form = _tone_form(tones)
     return _hanscribe.ruby(text, form, bool(tone_sandhi), _words_of(words))
+
+
+class Word(_typing.NamedTuple):
+    """A piece of a text as the conversion in context reads it: a word, a character on its own, or a
+    run of text without readings."""
+
+    text: str             # the piece of the text
+    readings: list        # tone-marked, lower case, one per character with readings; empty for a run without
+    capitals: list        # as many as readings: True where a proper noun's part begins
+
+
+def segment(text, tone_sandhi=False, words=None):
+    """The text cut into words, in order, each a Word; their texts put together give the text back.
+    The words are those that romanize writes, with the readings it writes.
+
+    tone_sandhi and words: as in romanize.
+    """
+    return [Word(*word) for word in _hanscribe.segment(text, bool(tone_sandhi), _words_of(words))]
 
 
 def convert_tones(pinyin, tones="marks"):

@@ -2,7 +2,7 @@
 import os
 from collections.abc import Callable, Iterable, Iterator, Mapping, Sequence
 from enum import IntEnum
-from typing import Literal, TypeAlias
+from typing import Literal, NamedTuple, TypeAlias
 
 __version__: str
 
@@ -49,6 +49,12 @@ def romanize(
     words: UserWords | None = ...,
 ) -> str: ...
 def ruby(text: str, tones: ToneForm = ..., tone_sandhi: bool = ..., words: UserWords | None = ...) -> str: ...
+class Word(NamedTuple):
+    text: str
+    readings: list[str]
+    capitals: list[bool]
+
+def segment(text: str, tone_sandhi: bool = ..., words: UserWords | None = ...) -> list[Word]: ...
 def convert_tones(pinyin: str, tones: ToneForm = ...) -> str: ...
 def sort_key(text: str, names: bool = ..., words: UserWords | None = ...) -> bytes: ...
 def match(text: str, query: str, initials: bool = ..., continuous: bool = ...) -> list[int]: ...

@@ -295,6 +295,21 @@ def test_ruby_escapes_the_rest_and_breaks_lines():
         "<ruby>一<rp>(</rp><rt>yi</rt><rp>)</rp></ruby><ruby>个<rp>(</rp><rt>ge</rt><rp>)</rp></ruby>")
 
 
+@pytest.mark.parametrize("text, options, expected", [
+    ("他在银行工作。", {}, [("他", ["tā"], [False]), ("在", ["zài"], [False]), ("银行", ["yín", "háng"], [False, False]),
+                           ("工作", ["gōng", "zuò"], [False, False]), ("。", [], [])]),
+    ("去北京", {}, [("去", ["qù"], [False]), ("北京", ["běi", "jīng"], [True, False])]),
+    ("去银行", {"words": hanscribe.UserWords({"银行": "yín xíng"})}, [("去", ["qù"], [False]), ("银行", ["yín", "xíng"], [False, False])]),
+    ("不是", {"tone_sandhi": True}, [("不是", ["bú", "shì"], [False, False])]),
+    ("\U00020000a中", {}, [("\U00020000", ["hē"], [False]), ("a", [], []), ("中", ["zhōng"], [False])]),
+    ("", {}, []),
+])
+def test_segment_gives_the_words_and_the_text_back(text, options, expected):
+    words = hanscribe.segment(text, **options)
+    assert words == [hanscribe.Word(*word) for word in expected]
+    assert "".join(word.text for word in words) == text
+
+
 @pytest.mark.parametrize("pinyin, tones, expected", [
     ("zhong1guo2", "marks", "zhōngguó"),
     ("Běijīng", "digits", "Bei3jing1"),

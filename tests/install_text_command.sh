@@ -29,9 +29,9 @@ offers() {
   [[ ${COMPREPLY[*]} == "$expected" ]] || fail "$*: offered '${COMPREPLY[*]}'"
 }
 offers '--romanize --ruby' hanscribe-text --r
-offers 'zhao zh4ao zha4o zhao4 zh' hanscribe-text -s zh
+offers 'zhao zh4ao zha4o zhao4 zh zhuyin' hanscribe-text -s zh
 offers 'ao a4o ao4' hanscribe-text --style = a
-offers 'marks digits none' hanscribe-text --tones =
+offers 'marks digits none zhuyin' hanscribe-text --tones =
 offers 'digits' hanscribe-text -r --tones d
 offers '' hanscribe-text 中国
 exit "$failed"

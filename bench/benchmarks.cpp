@@ -133,6 +133,21 @@ void BM_ForEachPinyin(benchmark::State& state) {
 }
 BENCHMARK(BM_ForEachPinyin)->Unit(benchmark::kMillisecond);
 
+// The readings of BM_PinyinInContext handed to a visitor, as BM_ForEachPinyin is to BM_Pinyin.
+void BM_ForEachPinyinInContext(benchmark::State& state) {
+  const Args a = NewArgs();
+  const std::string& s = text();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    ForEachPinyinInContext(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
+      for (std::string_view reading : readings) bytes += reading.size();
+    });
+    benchmark::DoNotOptimize(bytes);
+  }
+  setTextCounters(state);
+}
+BENCHMARK(BM_ForEachPinyinInContext)->Unit(benchmark::kMillisecond);
+
 // As the tool feeds it: pieces of 16 KiB, the line sent out (here: dropped) once it reaches 1 MiB.
 void BM_TranscriberFeed(benchmark::State& state) {
   const Args a = argsFor(state.range(0), state.range(1) != 0);

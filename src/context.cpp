@@ -67,8 +67,9 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
 }
 
 // Nothing read in context reaches across a line break, so a long text is read a block of lines at a
-// time, into the same buffers, which then stay in cache.
-constexpr std::size_t kBlockBytes = 16 << 10;
+// time, into the same buffers, which then stay in cache: the units of a block of letters and digits,
+// 24 bytes each, in the processor's second-level cache.
+constexpr std::size_t kBlockBytes = 2 << 10;
 
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
@@ -80,14 +81,15 @@ ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
 // holds the rest), calling use on the reading of each.
 template <class Use>
 void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextOptions o, Use&& use) {
+  const std::size_t wholeText = s.size();
   while (s.size() > kBlockBytes) {
     const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
     if (lineBreak == std::string_view::npos) break;
-    reading.reset(s.substr(0, lineBreak + 1));
+    reading.reset(s.substr(0, lineBreak + 1), wholeText);
     use(readInContext(reading, o));
     s.remove_prefix(lineBreak + 1);
   }
-  reading.reset(s);
+  reading.reset(s, wholeText);
   use(readInContext(reading, o));
 }
 

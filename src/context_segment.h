@@ -49,8 +49,9 @@ class ContextReading {
   // No text yet and no words of the caller's: one to reset before reading, for a caller that reads
   // text after text.
   ContextReading() = default;
-  // Decodes another text in place of the one before, keeping the buffers (and the words).
-  void reset(std::string_view text);
+  // Decodes another text in place of the one before, keeping the buffers (and the words). A block of
+  // a longer text gives the whole text's size: a long text is cut by a layout of the trie made for it.
+  void reset(std::string_view text, std::size_t wholeTextBytes = 0);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
@@ -73,6 +74,8 @@ class ContextReading {
  private:
   void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
+  template <class Trie>
+  void cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie);
   std::string_view userReadingText(std::uint16_t reading) const;
 
   std::vector<Unit> units_;
@@ -85,12 +88,12 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint32_t> pairNode_;
-  std::vector<std::size_t> pairStart_;  // the characters whose pair passes the filter
   // The units where a piece of the cut begins with a character that may begin a name, and those whose
   // reading the polyphone model chooses, in order.
   std::vector<std::size_t> nameStarts_;
   std::vector<std::size_t> modelled_;
   const UserWords::Data* words_ = nullptr;
+  bool indexed_ = false;  // the text is long enough to repay the trie's layout for the cut
 };
 
 }  // namespace hanscribe

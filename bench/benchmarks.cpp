@@ -148,6 +148,13 @@ void BM_ForEachPinyinInContext(benchmark::State& state) {
 }
 BENCHMARK(BM_ForEachPinyinInContext)->Unit(benchmark::kMillisecond);
 
+// Both conversions in context on several threads at once, each thread converting the whole text:
+// their items per second of wall-clock time add up, and bench/run divides them by the rate on one.
+BENCHMARK(BM_PinyinInContext)->Name("BM_PinyinInContextThreads")->Threads(1)->Threads(8)->Threads(14)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForEachPinyinInContext)->Name("BM_ForEachPinyinInContextThreads")->Threads(1)->Threads(8)
+    ->Threads(14)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // As the tool feeds it: pieces of 16 KiB, the line sent out (here: dropped) once it reaches 1 MiB.
 void BM_TranscriberFeed(benchmark::State& state) {
   const Args a = argsFor(state.range(0), state.range(1) != 0);

@@ -66,10 +66,6 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
   visitReadings(reading, a, collect);
 }
 
-// Nothing read in context reaches across a line break, so a long text is read a block of lines at a
-// time, into the same buffers, which then stay in cache: the units of a block of letters and digits,
-// 24 bytes each, in the processor's second-level cache.
-constexpr std::size_t kBlockBytes = 2 << 10;
 
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
@@ -82,8 +78,8 @@ ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
 template <class Use>
 void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextOptions o, Use&& use) {
   const std::size_t wholeText = s.size();
-  while (s.size() > kBlockBytes) {
-    const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
+  while (s.size() > kContextBlockBytes) {
+    const std::size_t lineBreak = s.find('\n', kContextBlockBytes - 1);
     if (lineBreak == std::string_view::npos) break;
     reading.reset(s.substr(0, lineBreak + 1), wholeText);
     use(readInContext(reading, o));

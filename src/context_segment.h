@@ -42,6 +42,12 @@ bool isNumeral(std::int32_t codePoint);
 // nothing after the cut changes, and which may be one the tables lack (readingText gives it).
 inline constexpr std::uint8_t kUserWordUnit = 8;
 
+// Nothing read in context reaches across a line break, so a long text is read a block of lines at a
+// time (the first line break past this many bytes ends a block), into the same buffers, which then
+// stay in cache: the units of a block of letters and digits, 24 bytes each, in the processor's
+// second-level cache.
+inline constexpr std::size_t kContextBlockBytes = 2 << 10;
+
 class ContextReading {
  public:
   // Decodes the text; nothing is read yet. The caller's words, if any, come before the built-in ones.

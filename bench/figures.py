@@ -9,7 +9,9 @@ than copy the figures.
 import datetime
 from pathlib import Path
 
-PAGE = Path(__file__).resolve().parent.parent / "doc" / "figures.md"
+ROOT = Path(__file__).resolve().parent.parent
+PAGE = ROOT / "doc" / "figures.md"
+README = ROOT / "README.md"
 TITLE = """# Measured figures
 
 Written by the benchmark scripts after each full run, one section each; do not edit by hand. How
@@ -28,16 +30,25 @@ def _markers(name):
     return f"<!-- {name}: begin -->", f"<!-- {name}: end -->"
 
 
-def write_section(name, heading, table):
-    """Puts the section of the script `name` (heading: lines of text above the table) into the page,
-    in place of the one before, or after the others if there was none."""
+def now():
+    return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+
+
+def write_block(path, name, lines, empty=""):
+    """Puts the lines between the markers of `name` in the page at path, in place of what was there,
+    or at its end if it has no such markers (a page that does not exist starts as `empty`)."""
     begin, end = _markers(name)
-    today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    section = "\n".join([begin, f"## {name}", "", f"Measured {today}.", "", *heading, "", table, end])
-    page = PAGE.read_text(encoding="utf-8") if PAGE.exists() else TITLE
+    block = "\n".join([begin, *lines, end])
+    page = path.read_text(encoding="utf-8") if path.exists() else empty
     if begin in page and end in page:
         before, rest = page.split(begin, 1)
-        page = before + section + rest.split(end, 1)[1]
+        page = before + block + rest.split(end, 1)[1]
     else:
-        page = page.rstrip("\n") + "\n\n" + section + "\n"
-    PAGE.write_text(page, encoding="utf-8")
+        page = page.rstrip("\n") + "\n\n" + block + "\n"
+    path.write_text(page, encoding="utf-8")
+
+
+def write_section(name, heading, table):
+    """Puts the section of the script `name` (heading: lines of text above the table) into
+    doc/figures.md, in place of the one before, or after the others if there was none."""
+    write_block(PAGE, name, [f"## {name}", "", f"Measured {now()}.", "", *heading, "", table], TITLE)

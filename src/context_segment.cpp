@@ -109,6 +109,7 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
 
 // The phrase trie as the cut walks it, straight from the tables: for a short text.
 struct TableTrie {
+  static bool mayHavePair(std::uint32_t, std::uint16_t) { return true; }
   static std::uint32_t pairOf(std::uint32_t start, std::uint16_t e) { return phrase::childOf(start, e); }
   static std::uint32_t childOf(std::uint32_t node, std::uint16_t e) { return phrase::childOf(node, e); }
   static std::uint32_t costOf(std::uint32_t node) { return phrase::nodeCost[node]; }
@@ -122,8 +123,10 @@ struct TableTrie {
 // slot the entry and rank of one child, at the slot of the entry's hash or the next free one after
 // it: one load finds a pair there, where a search among the start's children (hundreds for the
 // commonest) waits on each of its loads in turn. The tables lie in start order, so that a start's
-// lookups stay in the few lines of its own table, which stay in cache for the common starts. It is
-// made (in about a millisecond) when a text long enough to repay it is first read.
+// lookups stay in the few lines of its own table, which stay in cache for the common starts. Before
+// the tables, a Bloom filter of one probe over the pairs (128 KB, which the cache keeps better than
+// the tables' 800) settles most of the pairs that begin nothing. It is all made (in a few
+// milliseconds) when a text long enough to repay it is first read.
 class TrieIndex {
  public:
   TrieIndex() : nodes_(phrase::nodeCount + 1) {
@@ -140,13 +143,23 @@ class TrieIndex {
     slots_.assign(tableBegin_[starts + 1], kEmpty);
     for (std::uint32_t start = 1; start <= starts; ++start) {
       const std::uint32_t slots = slotsFor(childCount(start));
-      for (std::uint32_t rank = 0; slots != 0 && rank < childCount(start); ++rank) {
+      for (std::uint32_t rank = 0; rank < childCount(start); ++rank) {
         const std::uint16_t e = nodes_[nodes_[start].childBegin + rank].e;
+        const std::uint32_t bit = filterBitOf(start, e);
+        filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        if (slots == 0) continue;
         std::uint32_t slot = hashOf(e) & (slots - 1);
         while (slots_[tableBegin_[start] + slot] != kEmpty) slot = (slot + 1) & (slots - 1);
         slots_[tableBegin_[start] + slot] = std::uint32_t{e} << 16 | rank;
       }
     }
+  }
+
+  // False if no word begins with start and then entry e; true for every pair that begins one, and
+  // for a few that do not.
+  bool mayHavePair(std::uint32_t start, std::uint16_t e) const {
+    const std::uint32_t bit = filterBitOf(start, e);
+    return (filter_[bit >> 6] >> (bit & 63)) & 1;
   }
 
   // The child of a start leading by entry e, or 0.
@@ -187,11 +200,16 @@ class TrieIndex {
   static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
   static std::uint32_t slotsFor(std::uint32_t children) { return children > kSearched ? std::bit_ceil(2 * children) : 0; }
   static std::uint32_t hashOf(std::uint16_t e) { return (e * 0x9E3779B1u) >> 16; }
+  static constexpr int kFilterBitsLog2 = 20;
+  static std::uint32_t filterBitOf(std::uint32_t start, std::uint16_t e) {
+    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kFilterBitsLog2);
+  }
   std::uint32_t childCount(std::uint32_t node) const { return nodes_[node + 1].childBegin - nodes_[node].childBegin; }
 
   std::vector<Node> nodes_;                // by node, and one past the last: where its children end
   std::vector<std::uint32_t> tableBegin_;  // by start; tableBegin_[start + 1] ends its table
   std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((std::size_t{1} << kFilterBitsLog2) / 64);
 };
 
 const TrieIndex& trieIndex() {
@@ -230,13 +248,23 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
   atLeast(wordNode_, n);
   atLeast(startNode_, n);
   atLeast(pairNode_, n);
+  atLeast(pairStart_, n);
+  // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
+  // filter follows no pattern the processor could learn.
+  std::size_t pairs = 0;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
     startNode_[k] = start;
-    pairNode_[k] = start == 0 ? 0 : trie.pairOf(start, static_cast<std::uint16_t>(run[k + 1].entry));
+    pairNode_[k] = 0;
+    pairStart_[pairs] = k;
+    pairs += start != 0 && trie.mayHavePair(start, static_cast<std::uint16_t>(run[k + 1].entry));
   }
   startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
   pairNode_[n - 1] = 0;
+  for (std::size_t p = 0; p < pairs; ++p) {
+    const std::size_t k = pairStart_[p];
+    pairNode_[k] = trie.pairOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
+  }
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {

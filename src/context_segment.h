@@ -46,7 +46,7 @@ inline constexpr std::uint8_t kUserWordUnit = 8;
 // time (the first line break past this many bytes ends a block), into the same buffers, which then
 // stay in cache: the units of a block of letters and digits, 24 bytes each, in the processor's
 // second-level cache.
-inline constexpr std::size_t kContextBlockBytes = 2 << 10;
+inline constexpr std::size_t kContextBlockBytes = 4 << 10;
 
 class ContextReading {
  public:
@@ -94,6 +94,7 @@ class ContextReading {
   std::vector<std::uint32_t> wordNode_;
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint32_t> pairNode_;
+  std::vector<std::size_t> pairStart_;  // the characters whose pair passes the filter
   // The units where a piece of the cut begins with a character that may begin a name, and those whose
   // reading the polyphone model chooses, in order.
   std::vector<std::size_t> nameStarts_;

@@ -119,32 +119,32 @@ void BM_PinyinInContext(benchmark::State& state) {
 }
 BENCHMARK(BM_PinyinInContext)->Unit(benchmark::kMillisecond);
 
-void BM_ForEachPinyin(benchmark::State& state) {
+// A visitor form over the text, the bytes of the readings it hands out counted so that nothing is
+// left out.
+template <class ForEach>
+void visitText(benchmark::State& state, ForEach forEach) {
   const Args a = NewArgs();
   const std::string& s = text();
   for (auto _ : state) {
     std::size_t bytes = 0;
-    ForEachPinyin(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
+    forEach(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
       for (std::string_view reading : readings) bytes += reading.size();
     });
     benchmark::DoNotOptimize(bytes);
   }
   setTextCounters(state);
 }
+
+void BM_ForEachPinyin(benchmark::State& state) {
+  visitText(state, [](std::string_view s, const Args& a, const ReadingsVisitor& visit) { ForEachPinyin(s, a, visit); });
+}
 BENCHMARK(BM_ForEachPinyin)->Unit(benchmark::kMillisecond);
 
 // The readings of BM_PinyinInContext handed to a visitor, as BM_ForEachPinyin is to BM_Pinyin.
 void BM_ForEachPinyinInContext(benchmark::State& state) {
-  const Args a = NewArgs();
-  const std::string& s = text();
-  for (auto _ : state) {
-    std::size_t bytes = 0;
-    ForEachPinyinInContext(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
-      for (std::string_view reading : readings) bytes += reading.size();
-    });
-    benchmark::DoNotOptimize(bytes);
-  }
-  setTextCounters(state);
+  visitText(state, [](std::string_view s, const Args& a, const ReadingsVisitor& visit) {
+    ForEachPinyinInContext(s, a, visit);
+  });
 }
 BENCHMARK(BM_ForEachPinyinInContext)->Unit(benchmark::kMillisecond);
 

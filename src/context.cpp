@@ -66,15 +66,14 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
   visitReadings(reading, a, collect);
 }
 
-
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
   return reading;
 }
 
-// Reads s in context block by block (each ends with a line break once it holds kBlockBytes, the last
-// holds the rest), calling use on the reading of each.
+// Reads s in context block by block (each ends with a line break once it holds kContextBlockBytes,
+// the last holds the rest), calling use on the reading of each.
 template <class Use>
 void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextOptions o, Use&& use) {
   const std::size_t wholeText = s.size();

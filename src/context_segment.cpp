@@ -198,7 +198,9 @@ class TrieIndex {
   static constexpr std::uint32_t kSearched = 8;
   // No child leads by entry 0xFFFF (entries are counted in 16 bits, and one is the count).
   static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
-  static std::uint32_t slotsFor(std::uint32_t children) { return children > kSearched ? std::bit_ceil(2 * children) : 0; }
+  static std::uint32_t slotsFor(std::uint32_t children) {
+    return children > kSearched ? std::bit_ceil(2 * children) : 0;
+  }
   static std::uint32_t hashOf(std::uint16_t e) { return (e * 0x9E3779B1u) >> 16; }
   static constexpr int kFilterBitsLog2 = 20;
   static std::uint32_t filterBitOf(std::uint32_t start, std::uint16_t e) {

@@ -36,9 +36,10 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit) {
   const int style = conversion.renderedStyle();
   std::array<std::string_view, dict::kMaxReadingsPerEntry + 1> views;
   std::string userReading;
+  const bool fallbackGivesReadings = conversion.fallbackGivesReadings();
   for (const Unit& u : units) {
     if (u.entry < 0) {
-      conversion.visitCodePoint(u.codePoint, visit);
+      if (fallbackGivesReadings) conversion.visitCodePoint(u.codePoint, visit);
       continue;
     }
     std::size_t count = 0;

@@ -50,6 +50,13 @@ void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
   for (std::size_t i = 0; i < text.size();) {
+    // Letters, digits, spaces and line breaks, most of some texts, have no entry (the dictionary's
+    // characters are all beyond ASCII): no decoding and no lookup for them.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      units_.push_back({i, byte, -1, 0, 1, 0});
+      ++i;
+      continue;
+    }
     const utf8::Decoded d = decodeAt(text, i);
     units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;

@@ -168,12 +168,14 @@ def main():
     text = text_path.read_text(encoding="utf-8")
     megabytes = text_path.stat().st_size / 1e6
 
-    # The two sides in turn, so that a change in the machine's load meets both.
+    # The two sides in turn, so that a change in the machine's load meets both; each C++ run converts
+    # twice in its process and keeps the better, the second, as the Python runs after the first
+    # convert in a process that has converted before.
     timing = build_dir / "python" / "hanscribe_python_timing"
     cpp = {"romanize": float("inf"), "pinyin": float("inf")}
     python = dict(cpp)
     for _ in range(runs):
-        for name, seconds in cpp_seconds(timing, text_path, 1).items():
+        for name, seconds in cpp_seconds(timing, text_path, 2).items():
             cpp[name] = min(cpp[name], seconds)
         python["romanize"] = min(python["romanize"], best_seconds(hanscribe.romanize, text, 1))
         python["pinyin"] = min(python["pinyin"], best_seconds(hanscribe.pinyin, text, 1))

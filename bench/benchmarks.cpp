@@ -119,19 +119,41 @@ void BM_PinyinInContext(benchmark::State& state) {
 }
 BENCHMARK(BM_PinyinInContext)->Unit(benchmark::kMillisecond);
 
-void BM_ForEachPinyin(benchmark::State& state) {
+// A visitor form over the text, the bytes of the readings it hands out counted so that nothing is
+// left out.
+template <class ForEach>
+void visitText(benchmark::State& state, ForEach forEach) {
   const Args a = NewArgs();
   const std::string& s = text();
   for (auto _ : state) {
     std::size_t bytes = 0;
-    ForEachPinyin(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
+    forEach(s, a, [&bytes](std::int32_t, std::span<const std::string_view> readings) {
       for (std::string_view reading : readings) bytes += reading.size();
     });
     benchmark::DoNotOptimize(bytes);
   }
   setTextCounters(state);
 }
+
+void BM_ForEachPinyin(benchmark::State& state) {
+  visitText(state, [](std::string_view s, const Args& a, const ReadingsVisitor& visit) { ForEachPinyin(s, a, visit); });
+}
 BENCHMARK(BM_ForEachPinyin)->Unit(benchmark::kMillisecond);
+
+// The readings of BM_PinyinInContext handed to a visitor, as BM_ForEachPinyin is to BM_Pinyin.
+void BM_ForEachPinyinInContext(benchmark::State& state) {
+  visitText(state, [](std::string_view s, const Args& a, const ReadingsVisitor& visit) {
+    ForEachPinyinInContext(s, a, visit);
+  });
+}
+BENCHMARK(BM_ForEachPinyinInContext)->Unit(benchmark::kMillisecond);
+
+// Both conversions in context on several threads at once, each thread converting the whole text:
+// their items per second of wall-clock time add up, and bench/run divides them by the rate on one.
+BENCHMARK(BM_PinyinInContext)->Name("BM_PinyinInContextThreads")->Threads(1)->Threads(8)->Threads(14)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForEachPinyinInContext)->Name("BM_ForEachPinyinInContextThreads")->Threads(1)->Threads(8)
+    ->Threads(14)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // As the tool feeds it: pieces of 16 KiB, the line sent out (here: dropped) once it reaches 1 MiB.
 void BM_TranscriberFeed(benchmark::State& state) {

@@ -117,12 +117,14 @@ void BM_MatchIndexFind(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchIndexFind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// The build over as many entries as the argument, once: run alone in a process (bench/run does), it
+// is the cold build, its tables and its memory met for the first time.
 void BM_MatchIndexBuild(benchmark::State& state) {
-  const std::vector<std::string> entries = names(1'000'000);
+  const std::vector<std::string> entries = names(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(MatchIndex(entries).size());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
 }
-BENCHMARK(BM_MatchIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MatchIndexBuild)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The sort keys of 1,000,000 names, read as text (0) or as names (1). Items: names.
 void BM_SortKeys(benchmark::State& state) {

@@ -11,7 +11,11 @@ run) and a timing program (python/bench_timing.cpp) that times Pinyin and Romani
 Single conversions are timed in CPU time of the converting thread (which other work on the machine
 disturbs less than wall-clock time), the calls alone, the best of the runs, the C++ and the Python
 runs taken in turn; each Python run converts a str made afresh, so that the UTF-8 cached in a str by
-an earlier run does not help it. Threads are timed in wall-clock time.
+an earlier run does not help it. Threads are timed in wall-clock time. The MatchIndex of 100,000
+names is built once in a fresh interpreter (cold, as bench/run builds the C++ one), the median of a
+few.
+
+A full run writes its table, with the date, into its section of doc/figures.md (bench/figures.py).
 """
 
 import argparse
@@ -31,11 +35,34 @@ sys.path = [entry for entry in sys.path if Path(entry or ".").resolve() != HERE]
 import hanscribe  # noqa: E402
 
 ROOT = HERE.parent
+sys.path.insert(0, str(ROOT / "bench"))
+import figures  # noqa: E402
+
 THREADS = 4
 NAMES = 1_000_000
-# The names of bench/feature_benchmarks.cpp's names(), made the same way.
-SURNAMES = "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤"
-GIVEN = "伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超霞平刚桂兰玉萍红玲华飞鹏建国峰辉宇浩然子涵梓轩欣怡佳琪雨晨思源博文嘉豪俊杰晓东海燕春梅志强永福德胜天宝金龙凤云"
+# Names of two to four characters for the MatchIndex row, as bench/feature_benchmarks.cpp draws them.
+SURNAMES = ("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟"
+            "谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤")
+GIVEN = ("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超霞平刚桂兰玉萍红玲华飞鹏建国峰辉宇浩然子涵梓轩欣怡佳琪雨晨思源博文嘉豪俊杰晓东海燕"
+         "春梅志强永福德胜天宝金龙凤云")
+# Run in a fresh interpreter: the names, then one build of the index, timed.
+COLD_BUILD = """
+import sys, time, hanscribe
+surnames, given, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+state, names = 0x9E3779B97F4A7C15, []
+def draw(n):
+    global state
+    state = (state * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+    return (state >> 33) % n
+for _ in range(count):
+    name = surnames[draw(len(surnames))]
+    for _ in range(1 + draw(3)):
+        name += given[draw(len(given))]
+    names.append(name)
+start = time.perf_counter()
+hanscribe.MatchIndex(names)
+print(time.perf_counter() - start)
+"""
 
 
 def run_checked(argv, **kwargs):
@@ -128,6 +155,16 @@ def threads_seconds(convert, parts, threads, runs):
     return best
 
 
+def cold_build_ms(count, runs):
+    """Milliseconds of a MatchIndex build over count names in a fresh interpreter: the median of runs."""
+    times = []
+    for _ in range(runs):
+        output = run_checked([sys.executable, "-c", COLD_BUILD, SURNAMES, GIVEN, count], stdout=subprocess.PIPE,
+                             text=True).stdout
+        times.append(float(output) * 1e3)
+    return sorted(times)[len(times) // 2]
+
+
 def split_lines(text, count):
     """text cut at line ends into count parts of about the same size."""
     lines = text.splitlines(keepends=True)
@@ -155,18 +192,20 @@ def main():
     names_path.write_text("".join(name + "\n" for name in name_list), encoding="utf-8")
     keys = lambda _: [hanscribe.sort_key(name, names=True) for name in name_list]
 
-    # The two sides in turn, so that a change in the machine's load meets both.
+    # The two sides in turn, so that a change in the machine's load meets both; each C++ run converts
+    # twice in its process and keeps the better, the second, as the Python runs after the first
+    # convert in a process that has converted before.
     timing = build_dir / "python" / "hanscribe_python_timing"
     cpp = {"romanize": float("inf"), "pinyin": float("inf"), "sort_key": float("inf")}
     python = dict(cpp)
     for _ in range(runs):
-        for name, seconds in cpp_seconds(timing, text_path, 1, names_path).items():
+        for name, seconds in cpp_seconds(timing, text_path, 2, names_path).items():
             cpp[name] = min(cpp[name], seconds)
         python["romanize"] = min(python["romanize"], best_seconds(hanscribe.romanize, text, 1))
         python["pinyin"] = min(python["pinyin"], best_seconds(hanscribe.pinyin, text, 1))
         python["sort_key"] = min(python["sort_key"], best_seconds(keys, "", 1))
     sort_seconds = best_seconds(lambda _: sorted(name_list, key=lambda name: hanscribe.sort_key(name, names=True)), "", runs)
-    goals = {"romanize": 0.8, "pinyin": 0.3}
+    goals = {"romanize": 0.9, "pinyin": 0.3}
     rows, missed = [], 0
     for name in ("romanize", "pinyin"):
         ratio = cpp[name] / python[name]
@@ -194,16 +233,21 @@ def main():
                      f"{several:.3f} vs {one:.3f} s", f"{speedup:.2f}",
                      f">= {goal}" if goal else "-", ("met" if met else "missed") if goal else "-"))
 
-    print(f"Python {sys.version.split()[0]}, hanscribe {hanscribe.__version__}, {os.cpu_count()} cores; "
-          f"{'quick' if options.quick else 'full'} run, best of {runs}")
+    build_runs = 3 if options.quick else 9
+    build_ms = cold_build_ms(100_000, build_runs)
+    met = build_ms <= 50
+    missed += not met
+    rows.append((f"`MatchIndex` of 100,000 names, built cold, median of {build_runs} interpreters",
+                 f"{build_ms:.1f} ms", "-", "<= 50 ms", "met" if met else "missed"))
+
+    heading = [f"Python {sys.version.split()[0]}, hanscribe {hanscribe.__version__}, {os.cpu_count()} cores; "
+               f"{'quick' if options.quick else 'full'} run, best of {runs}"]
+    table = figures.markdown_table(("Measure", "Python vs C++ / threads", "Ratio", "Goal", "Result"), rows)
+    print("\n".join(heading))
     print()
-    header = ("Measure", "Python vs C++ / threads", "Ratio", "Goal", "Result")
-    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
-    line = lambda cells: "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
-    print(line(header))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for row in rows:
-        print(line(row))
+    print(table)
+    if not options.quick:
+        figures.write_section("python/bench_python.py", heading, table)
     if missed and not options.quick:
         print(f"\n{missed} goal(s) missed", file=sys.stderr)
         return 1

@@ -79,9 +79,10 @@ void visitReadings(ContextReading& reading, const Args& a, Visit& visit, bool co
   std::array<std::string_view, dict::kMaxReadingsPerEntry + 1> views;
   std::string userReading;
   OtherReadings others(a, style, commonReadings);
+  const bool fallbackGivesReadings = conversion.fallbackGivesReadings();
   for (const Unit& u : units) {
     if (u.entry < 0) {
-      conversion.visitCodePoint(u.codePoint, visit);
+      if (fallbackGivesReadings) conversion.visitCodePoint(u.codePoint, visit);
       continue;
     }
     std::size_t count = 0;
@@ -105,11 +106,8 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
   visitReadings(reading, a, collect, commonReadings);
 }
 
-// Nothing read in context reaches across a line break, so a long text is read a block of lines at a
-// time, into the same buffers, which then stay in cache.
-constexpr std::size_t kBlockBytes = 16 << 10;
 // The buffers of a reading kept between calls, after a text of at most this many bytes.
-constexpr std::size_t kKeptBytes = 4 * kBlockBytes;
+constexpr std::size_t kKeptBytes = 64 << 10;
 
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
@@ -117,18 +115,19 @@ ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   return reading;
 }
 
-// Reads s in context block by block (each ends with a line break once it holds kBlockBytes, the last
-// holds the rest), calling use on the reading of each.
+// Reads s in context block by block (each ends with a line break once it holds kContextBlockBytes,
+// the last holds the rest), calling use on the reading of each.
 template <class Use>
 void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextOptions o, Use&& use) {
-  while (s.size() > kBlockBytes) {
-    const std::size_t lineBreak = s.find('\n', kBlockBytes - 1);
+  const std::size_t wholeText = s.size();
+  while (s.size() > kContextBlockBytes) {
+    const std::size_t lineBreak = s.find('\n', kContextBlockBytes - 1);
     if (lineBreak == std::string_view::npos) break;
-    reading.reset(s.substr(0, lineBreak + 1));
+    reading.reset(s.substr(0, lineBreak + 1), wholeText);
     use(readInContext(reading, o));
     s.remove_prefix(lineBreak + 1);
   }
-  reading.reset(s);
+  reading.reset(s, wholeText);
   use(readInContext(reading, o));
 }
 

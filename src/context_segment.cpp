@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
+#include <vector>
 
 #include "context_fold.h"
 #include "context_modal_de.h"
@@ -28,6 +30,10 @@ constexpr auto kNumeralBits = [] {
   return bits;
 }();
 
+// The texts long enough to repay the layout of the trie for the cut (TrieIndex): some 64,000
+// characters, whose cut takes several times as long as the layout is made in.
+constexpr std::size_t kIndexedBytes = 192 << 10;
+
 }  // namespace
 
 bool isNumeral(std::int32_t codePoint) {
@@ -46,11 +52,19 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
 // those of the simplified form only: more of the first tell traditional text, whose characters are
 // then folded. Text in simplified characters is read as written, with the few of the traditional
 // form it may hold (閤 gé in a place's name).
-void ContextReading::reset(std::string_view text) {
+void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
+  indexed_ = std::max(text.size(), wholeTextBytes) >= kIndexedBytes;
   units_.clear();
   units_.reserve(text.size() / 3 + 1);
   std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
+    // Letters, digits, spaces and line breaks, most of some texts, have no entry (the dictionary's
+    // characters are all beyond ASCII): no decoding and no lookup for them.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      units_.push_back({i, byte, -1, 0, 1, 0});
+      ++i;
+      continue;
+    }
     const utf8::Decoded d = decodeAt(text, i);
     // 1 for a character that folds to one form, -1 for one of the simplified form only; one of
     // several forms counts where it folds to another form first (於 于), not where it stays itself
@@ -116,37 +130,116 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);
 }
 
-// Whether a start may have a child leading by entry e: a Bloom filter of one probe over the pairs
-// that begin words. Most characters of running text begin no word with the character after them;
-// the filter settles most of those without a search of the trie. It is made (in about a third of a
-// millisecond) when a text long enough to repay it is first read.
-class PairFilter {
+// The phrase trie as the cut walks it, straight from the tables: for a short text.
+struct TableTrie {
+  static bool mayHavePair(std::uint32_t, std::uint16_t) { return true; }
+  static std::uint32_t pairOf(std::uint32_t start, std::uint16_t e) { return phrase::childOf(start, e); }
+  static std::uint32_t childOf(std::uint32_t node, std::uint16_t e) { return phrase::childOf(node, e); }
+  static std::uint32_t costOf(std::uint32_t node) { return phrase::nodeCost[node]; }
+};
+
+// The phrase trie laid out for the cut of a long text, where its walk down the trie meets a node the
+// cache lacks at nearly every step. Each node is one record of where its children begin, the entry
+// leading into it and the cost of its word, so that the step that finds a node brings its cost and
+// its children's place along, where the tables take a load of each of their arrays. A start with
+// more than a few children has, besides, a table of its own of twice as many slots or more, each
+// slot the entry and rank of one child, at the slot of the entry's hash or the next free one after
+// it: one load finds a pair there, where a search among the start's children (hundreds for the
+// commonest) waits on each of its loads in turn. The tables lie in start order, so that a start's
+// lookups stay in the few lines of its own table, which stay in cache for the common starts. Before
+// the tables, a Bloom filter of one probe over the pairs (128 KB, which the cache keeps better than
+// the tables' 800) settles most of the pairs that begin nothing. It is all made (in a few
+// milliseconds) when a text long enough to repay it is first read.
+class TrieIndex {
  public:
-  PairFilter() {
+  TrieIndex() : nodes_(phrase::nodeCount + 1) {
+    for (std::uint32_t node = 0; node <= phrase::nodeCount; ++node) {
+      const bool real = node < phrase::nodeCount;
+      nodes_[node] = {phrase::childBegin(node), real ? phrase::nodeChar[node] : std::uint16_t{0},
+                      real ? phrase::nodeCost[node] : std::uint8_t{0}};
+    }
     const std::uint32_t starts = phrase::childBegin(1) - 1;
+    tableBegin_.resize(starts + 2);
     for (std::uint32_t start = 1; start <= starts; ++start) {
-      for (std::uint32_t child = phrase::childBegin(start); child < phrase::childBegin(start + 1); ++child) {
-        const std::uint32_t bit = bitOf(start, phrase::nodeChar[child]);
-        bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+      tableBegin_[start + 1] = tableBegin_[start] + slotsFor(childCount(start));
+    }
+    slots_.assign(tableBegin_[starts + 1], kEmpty);
+    for (std::uint32_t start = 1; start <= starts; ++start) {
+      const std::uint32_t slots = slotsFor(childCount(start));
+      for (std::uint32_t rank = 0; rank < childCount(start); ++rank) {
+        const std::uint16_t e = nodes_[nodes_[start].childBegin + rank].e;
+        const std::uint32_t bit = filterBitOf(start, e);
+        filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        if (slots == 0) continue;
+        std::uint32_t slot = hashOf(e) & (slots - 1);
+        while (slots_[tableBegin_[start] + slot] != kEmpty) slot = (slot + 1) & (slots - 1);
+        slots_[tableBegin_[start] + slot] = std::uint32_t{e} << 16 | rank;
       }
     }
   }
-  bool mayHave(std::uint32_t start, std::uint16_t e) const {
-    const std::uint32_t bit = bitOf(start, e);
-    return (bits_[bit >> 6] >> (bit & 63)) & 1;
+
+  // False if no word begins with start and then entry e; true for every pair that begins one, and
+  // for a few that do not.
+  bool mayHavePair(std::uint32_t start, std::uint16_t e) const {
+    const std::uint32_t bit = filterBitOf(start, e);
+    return (filter_[bit >> 6] >> (bit & 63)) & 1;
   }
+
+  // The child of a start leading by entry e, or 0.
+  std::uint32_t pairOf(std::uint32_t start, std::uint16_t e) const {
+    const std::uint32_t begin = tableBegin_[start], slots = tableBegin_[start + 1] - begin;
+    if (slots == 0) return childOf(start, e);
+    const std::uint32_t* const table = slots_.data() + begin;
+    for (std::uint32_t slot = hashOf(e) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      const std::uint32_t found = table[slot];
+      if (found >> 16 == e) return nodes_[start].childBegin + (found & 0xFFFF);
+      if (found == kEmpty) return 0;
+    }
+  }
+  // The child of any node leading by entry e, or 0: the search of phrase::childOf over the records.
+  std::uint32_t childOf(std::uint32_t node, std::uint16_t e) const {
+    const std::uint32_t low = nodes_[node].childBegin;
+    std::uint32_t count = nodes_[node + 1].childBegin - low;
+    if (count == 0) return 0;
+    const Node* at = nodes_.data() + low;
+    while (count > 1) {
+      const std::uint32_t half = count / 2;
+      at = at[half].e <= e ? at + half : at;
+      count -= half;
+    }
+    return at->e == e ? static_cast<std::uint32_t>(at - nodes_.data()) : 0;
+  }
+  std::uint32_t costOf(std::uint32_t node) const { return nodes_[node].cost; }
 
  private:
-  static constexpr int kBitsLog2 = 20;
-  static std::uint32_t bitOf(std::uint32_t start, std::uint16_t e) {
-    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kBitsLog2);
+  struct Node {
+    std::uint32_t childBegin;
+    std::uint16_t e;
+    std::uint8_t cost;
+  };
+  // Children searched as they lie: a few, in one line of the cache.
+  static constexpr std::uint32_t kSearched = 8;
+  // No child leads by entry 0xFFFF (entries are counted in 16 bits, and one is the count).
+  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+  static std::uint32_t slotsFor(std::uint32_t children) {
+    return children > kSearched ? std::bit_ceil(2 * children) : 0;
   }
-  std::array<std::uint64_t, (std::size_t{1} << kBitsLog2) / 64> bits_{};
+  static std::uint32_t hashOf(std::uint16_t e) { return (e * 0x9E3779B1u) >> 16; }
+  static constexpr int kFilterBitsLog2 = 20;
+  static std::uint32_t filterBitOf(std::uint32_t start, std::uint16_t e) {
+    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kFilterBitsLog2);
+  }
+  std::uint32_t childCount(std::uint32_t node) const { return nodes_[node + 1].childBegin - nodes_[node].childBegin; }
+
+  std::vector<Node> nodes_;                // by node, and one past the last: where its children end
+  std::vector<std::uint32_t> tableBegin_;  // by start; tableBegin_[start + 1] ends its table
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((std::size_t{1} << kFilterBitsLog2) / 64);
 };
 
-const PairFilter& pairFilter() {
-  static const PairFilter filter;
-  return filter;
+const TrieIndex& trieIndex() {
+  static const TrieIndex index;
+  return index;
 }
 
 // Makes room for n values in a buffer of the cut, which keeps what it holds beyond them: shrunk to
@@ -156,9 +249,6 @@ void atLeast(std::vector<T>& buffer, std::size_t n) {
   if (buffer.size() < n) buffer.resize(n);
 }
 
-// The characters of a text (or of a block of a longer one) worth the filter.
-constexpr std::size_t kFilteredUnits = 4096;
-
 }  // namespace
 
 // The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
@@ -167,6 +257,15 @@ constexpr std::size_t kFilteredUnits = 4096;
 // step down the trie, to the pair it begins, is taken beforehand in a pass of its own: those steps do
 // not depend on one another, so the processor overlaps their reads of the trie.
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
+  if (indexed_) {
+    cutRun(begin, end, name, trieIndex());
+  } else {
+    cutRun(begin, end, name, TableTrie());
+  }
+}
+
+template <class Trie>
+void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie) {
   const std::size_t n = end - begin;
   const Unit* const run = units_.data() + begin;
   atLeast(cost_, n + 1);
@@ -177,32 +276,32 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   atLeast(pairStart_, n);
   // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
   // filter follows no pattern the processor could learn.
-  const PairFilter* const filter = units_.size() >= kFilteredUnits ? &pairFilter() : nullptr;
   std::size_t pairs = 0;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
     startNode_[k] = start;
     pairNode_[k] = 0;
     pairStart_[pairs] = k;
-    pairs += start != 0 && (filter == nullptr || filter->mayHave(start, static_cast<std::uint16_t>(run[k + 1].entry)));
+    pairs += start != 0 && trie.mayHavePair(start, static_cast<std::uint16_t>(run[k + 1].entry));
   }
   startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
   pairNode_[n - 1] = 0;
   for (std::size_t p = 0; p < pairs; ++p) {
     const std::size_t k = pairStart_[p];
-    pairNode_[k] = phrase::childOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
+    pairNode_[k] = trie.pairOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
   }
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {
     const std::uint32_t start = startNode_[k];
-    std::uint32_t best = cost_[k + 1] + (start != 0 ? phrase::nodeCost[start] : unknown);
+    std::uint32_t best = cost_[k + 1] + (start != 0 ? trie.costOf(start) : unknown);
     std::uint8_t choice = 1;
     wordNode_[k] = start;
     std::uint32_t node = pairNode_[k];
     for (std::size_t length = 2; node != 0;) {
-      if (phrase::endsWord(node)) {
-        const std::uint32_t cost = cost_[k + length] + phrase::nodeCost[node];
+      // A word of two characters or more ends at a node that costs something (phrase::endsWord).
+      if (const std::uint32_t nodeCost = trie.costOf(node); nodeCost != 0) {
+        const std::uint32_t cost = cost_[k + length] + nodeCost;
         if (cost <= best) {
           best = cost;
           choice = static_cast<std::uint8_t>(length);
@@ -210,7 +309,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
         }
       }
       if (++length > phrase::kMaxWordLength || k + length > n) break;
-      node = phrase::childOf(node, static_cast<std::uint16_t>(run[k + length - 1].entry));
+      node = trie.childOf(node, static_cast<std::uint16_t>(run[k + length - 1].entry));
     }
     cost_[k] = best;
     choice_[k] = choice;

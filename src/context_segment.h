@@ -49,6 +49,12 @@ bool isNumeral(std::int32_t codePoint);
 // nothing after the cut changes, and which may be one the tables lack (readingText gives it).
 inline constexpr std::uint8_t kUserWordUnit = 8;
 
+// Nothing read in context reaches across a line break, so a long text is read a block of lines at a
+// time (the first line break past this many bytes ends a block), into the same buffers, which then
+// stay in cache: the units of a block of letters and digits, 24 bytes each, in the processor's
+// second-level cache.
+inline constexpr std::size_t kContextBlockBytes = 4 << 10;
+
 class ContextReading {
  public:
   // Decodes the text; nothing is read yet. The caller's words, if any, come before the built-in ones.
@@ -56,8 +62,9 @@ class ContextReading {
   // No text yet and no words of the caller's: one to reset before reading, for a caller that reads
   // text after text.
   ContextReading() = default;
-  // Decodes another text in place of the one before, keeping the buffers (and the words).
-  void reset(std::string_view text);
+  // Decodes another text in place of the one before, keeping the buffers (and the words). A block of
+  // a longer text gives the whole text's size: a long text is cut by a layout of the trie made for it.
+  void reset(std::string_view text, std::size_t wholeTextBytes = 0);
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral
@@ -80,6 +87,8 @@ class ContextReading {
  private:
   void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
+  template <class Trie>
+  void cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie);
   std::string_view userReadingText(std::uint16_t reading) const;
 
   std::vector<Unit> units_;
@@ -100,6 +109,7 @@ class ContextReading {
   std::vector<std::size_t> nameStarts_;
   std::vector<std::size_t> modelled_;
   const UserWords::Data* words_ = nullptr;
+  bool indexed_ = false;  // the text is long enough to repay the trie's layout for the cut
 };
 
 }  // namespace hanscribe

@@ -608,22 +608,44 @@ void writeRomanized(std::span<const Word> words, const RomanizeOptions& o, std::
   writer.finish();
 }
 
-std::string Romanize(std::string_view text, RomanizeOptions o) {
-  ContextReading reading(text, o.Words);
-  reading.read();
-  cutOrthographicWords(reading.units());
-  if (o.ToneSandhi) reading.applyToneSandhi();
-  std::string out;
-  const std::span<const Unit> units = reading.units();
-  const bool anyEntry = std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.entry >= 0; });
-  if (!anyEntry) {
-    appendValidated(out, text);
-    return out;
+namespace {
+
+// Where the first block of a long text ends, read a block of lines at a time as the conversions in
+// context read it: after the first line break past kContextBlockBytes that a character with an entry
+// follows, so that the writer meets the words of the text read whole (a run without entries cut at a
+// block's end would reach it as two); the whole text if there is none.
+std::size_t blockEnd(std::string_view s) {
+  for (std::size_t at = kContextBlockBytes - 1; (at = s.find('\n', at)) != std::string_view::npos; ++at) {
+    if (at + 1 < s.size() && dict::entryOf(utf8::decode(s, at + 1).codePoint) >= 0) return at + 1;
   }
+  return s.size();
+}
+
+}  // namespace
+
+std::string Romanize(std::string_view text, RomanizeOptions o) {
+  ContextReading reading({}, o.Words);
+  std::string out;
   // Pinyin takes a little more room than the characters it stands for.
   out.reserve(text.size() + text.size() / 2 + 16);
   Writer writer(o, out);
-  writeUnits(text, reading, units, writer);
+  bool anyEntry = false;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::string_view block = rest.substr(0, blockEnd(rest));
+    reading.reset(block, text.size());
+    reading.read();
+    cutOrthographicWords(reading.units());
+    if (o.ToneSandhi) reading.applyToneSandhi();
+    const std::span<const Unit> units = reading.units();
+    anyEntry = anyEntry || std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.entry >= 0; });
+    writeUnits(block, reading, units, writer);
+    rest.remove_prefix(block.size());
+  }
+  if (!anyEntry) {
+    out.clear();
+    appendValidated(out, text);
+    return out;
+  }
   writer.finish();
   return out;
 }

@@ -377,7 +377,9 @@ TEST(PinyinInContext, ReadsTheEverydaySentencesFixture) {
 }
 
 // Nothing in context reaches across a line break: a long text of many lines (read a block of lines
-// at a time) reads as each of its lines alone, the sentences at the edges of lines included.
+// at a time, and cut by the layout of the trie made for long texts) reads as each of its lines alone
+// (each cut by the trie's own tables), the sentences at the edges of lines included; and its visits
+// are the lists of PinyinInContext.
 TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
   std::ifstream in(HANSCRIBE_CONTEXT_SENTENCES);
   ASSERT_TRUE(in) << HANSCRIBE_CONTEXT_SENTENCES;
@@ -386,7 +388,7 @@ TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
     if (!line.empty() && line[0] != '#') lines.push_back(line.substr(0, line.find('\t')));
   }
   std::string text;
-  for (std::size_t i = 0; text.size() < (64u << 10); ++i) {
+  for (std::size_t i = 0; text.size() < (256u << 10); ++i) {
     text += lines[i % lines.size()];
     text += i % 3 == 0 ? "\r\n" : "\n";  // with Windows line ends too
   }
@@ -402,6 +404,11 @@ TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
   }
   EXPECT_EQ(PinyinInContext(text, toneArgs()), alone);
   EXPECT_EQ(PinyinInContext(text, toneArgs(), sandhi), aloneWithSandhi);
+  Lists visited;
+  ForEachPinyinInContext(text, toneArgs(), [&visited](std::int32_t, std::span<const std::string_view> readings) {
+    visited.emplace_back(readings.begin(), readings.end());
+  }, sandhi);
+  EXPECT_EQ(visited, aloneWithSandhi);
   std::vector<std::uint32_t> numbers;
   ContextReading reading;
   ReadingNumbersInContext(reading, text, {}, numbers);

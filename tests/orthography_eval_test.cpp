@@ -340,5 +340,28 @@ TEST(OrthographyEval, DevelopmentSentences) {
   EXPECT_GE(f.apart.readingShare(), 0.975);
 }
 
+// A long text is written a block of lines at a time, into the same buffers: as each of its lines
+// alone, in two tone forms, with Windows line ends and lines without Chinese among them.
+TEST(OrthographyEval, ALongTextIsWrittenAsItsLinesAlone) {
+  std::ifstream in(HANSCRIBE_ORTHOGRAPHY_SENTENCES);
+  ASSERT_TRUE(in) << HANSCRIBE_ORTHOGRAPHY_SENTENCES;
+  std::vector<std::string> sentences;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') sentences.push_back(line.substr(0, line.find('\t')));
+  }
+  std::vector<std::string> lines;
+  std::string text;
+  for (std::size_t i = 0; lines.size() < 20'000; ++i) {
+    lines.push_back(sentences[i % sentences.size()] + (i % 3 == 0 ? "\r\n" : "\n"));
+    if (i % 7 == 0) lines.push_back("-- page 7 --\n");
+  }
+  for (const std::string& line : lines) text += line;
+  for (const RomanizeOptions& o : {RomanizeOptions{}, RomanizeOptions{ToneForm::Digits, false, true}}) {
+    std::string alone;
+    for (const std::string& line : lines) alone += Romanize(line, o);
+    EXPECT_EQ(Romanize(text, o), alone);
+  }
+}
+
 }  // namespace
 }  // namespace hanscribe

@@ -164,8 +164,8 @@ export declare function romanize(text: string, options?: RomanizeOptions): strin
  * context (`<ruby>中<rp>(</rp><rt>zhōng</rt><rp>)</rp></ruby>`), everything else HTML-escaped,
  * each line break written `<br>` and a newline.
  * @throws TypeError if `text` is missing or not a string, or for an unknown option; RangeError for
- * unknown `tones`, or for a text of more than 8,388,608 UTF-16 units (its HTML is some 50 units for
- * each character, and one string holds at most 2 ** 29 - 24).
+ * unknown `tones`, or for a text of more than 4,194,304 UTF-16 units (its HTML is some 50 units for
+ * each character, and the module's memory holds it with the reading of the text).
  */
 export declare function ruby(text: string, options?: RubyOptions): string;
 

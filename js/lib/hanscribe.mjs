@@ -33,7 +33,7 @@ const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
 // written, with a RangeError.
 const maxTextLength = 32 * 1024 * 1024;
 const maxRomanizeLength = 16 * 1024 * 1024;
-const maxRubyLength = 8 * 1024 * 1024;
+const maxRubyLength = 4 * 1024 * 1024;
 // The module's buffers beyond this many bytes are given back once a smaller one will do (as
 // kKeptBytes in js/src/binding.cpp).
 const keptBytes = 1 << 20;

@@ -16,7 +16,7 @@ test('every call converts what its limit allows, and refuses more', () => {
     ['pinyin', 'text', 32 * Mi, '创', (text) => hs.pinyin(text, { context: true }), (lists) => lists.length === 32 * Mi],
     ['namePinyin', 'text', 32 * Mi, '创', (text) => hs.namePinyin(text), (lists) => lists.length === 32 * Mi],
     ['romanize', 'text', 16 * Mi, '创', (text) => hs.romanize(text, { tones: 'digits' }), (text) => text.endsWith('chuang4')],
-    ['ruby', 'text', 8 * Mi, '创', (text) => hs.ruby(text, { tones: 'digits' }), (html) => html.endsWith('<rt>chuang4</rt><rp>)</rp></ruby>')],
+    ['ruby', 'text', 4 * Mi, '创', (text) => hs.ruby(text, { tones: 'digits' }), (html) => html.endsWith('<rt>chuang4</rt><rp>)</rp></ruby>')],
     ['match', 'text', 32 * Mi, '创', (text) => hs.match(text, 'chuangx'), (found) => found.length === 0],
     ['match', 'query', 32 * Mi, 'c', (query) => hs.match('创', query), (found) => found.length === 0],
     ['MatchIndex.find', 'query', 32 * Mi, 'c', (query) => index.find(query), (found) => found.length === 0],

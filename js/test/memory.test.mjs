@@ -56,7 +56,7 @@ test('a text too long for one call is a RangeError, and the calls after it work 
   const tooLong = '中'.repeat(100_000_000);
   for (let i = 0; i < 20; i++) {
     for (const [convert, limit] of [[hs.pinyin, 33554432], [(text) => hs.pinyin(text, { context: true }), 33554432],
-      [hs.namePinyin, 33554432], [hs.romanize, 16777216], [hs.ruby, 8388608]]) {
+      [hs.namePinyin, 33554432], [hs.romanize, 16777216], [hs.ruby, 4194304]]) {
       assert.throws(() => convert(tooLong), {
         name: 'RangeError',
         message: new RegExp(`^hanscribe\\.\\w+: the text is too large: 100000000 UTF-16 units, at most ${limit} in one call`),

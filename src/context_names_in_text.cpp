@@ -12,7 +12,9 @@
 //   given name (李先生 Lǐ xiānsheng); or a title, a profession or a verb that names before the
 //   surname and a given name after it (记者曾华报道 Jìzhě Zēng Huá bàodào, 她叫单晓敏). The title stays
 //   a common word.
-// Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals from the cut already.
+// The titles, verbs and endings of professions come from CC-CEDICT's senses and jieba's word list
+// (name_words_tables.h). Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals
+// from the cut already.
 #include "context_names_in_text.h"
 
 #include <algorithm>

@@ -225,10 +225,9 @@ std::size_t surnameOfName(const std::vector<Unit>& units, std::size_t b, std::si
 // A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,
 // 这张.
 bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
-  static constexpr std::u32string_view counting = U"这那哪每各几";
   return b > 0 && units[b - 1].entry >= 0 &&
          (isNumeral(units[b - 1].codePoint) ||
-          counting.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
+          names::demonstratives.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
 }
 
 }  // namespace

@@ -35,5 +35,6 @@ const std::size_t namingVerbCount = 7;
 const std::uint64_t namingVerbFirsts = 0x1080000c000u;
 
 const std::u32string_view professionEndings = U"员官家师手者长";
+const std::u32string_view demonstratives = U"各哪彼此每这那";
 
 }  // namespace hanscribe::names

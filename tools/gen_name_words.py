@@ -11,12 +11,13 @@ The lists, each of the simplified forms of CC-CEDICT's entries:
   at least TITLE_COUNT times, with a sense among an entry's first three that names a person by a
   role, rank, kinship or form of address (ROLE), and no sense that makes the entry a surname (司马).
 - Verbs of speech after a name (单田芳说): words of one or two characters that jieba counts at least
-  VERB_COUNT times and tags as verbs, whose entry's first sense is one of saying, asking, answering,
-  shouting, laughing or telling (SPEECH); and words of two characters with such a sense second.
+  COMMON_COUNT times and tags as verbs, whose entry's first sense is one of saying, asking, answering,
+  shouting, laughing or telling (SPEECH); and words of two characters, of any tag, with such a sense
+  first or second.
 - Verbs that name someone, before the name (她叫单晓敏): words of one or two characters that jieba
-  counts at least VERB_COUNT times, with the sense "to be called" or "named" (NAMING).
+  counts at least COMMON_COUNT times, with the sense "to be called" or "named" (NAMING).
 - Demonstratives, which before a character make it a measure word, not a surname (这张, 每张):
-  characters that jieba counts at least VERB_COUNT times and tags as pronouns or bound forms (r, zg),
+  characters that jieba counts at least COMMON_COUNT times and tags as pronouns or bound forms (r, zg),
   whose first sense is "this", "that", "which", "each" or "every" (DEMONSTRATIVE).
 - The endings of professions (工程师, 研究员, 学者): characters whose own senses make them a
   practitioner (PRACTITIONER: "person engaged in", "one who", "expert", "official", "chief", a suffix
@@ -36,7 +37,7 @@ import phrase_data
 
 OUTPUT = "src/generated/name_words_tables.cpp"
 TITLE_COUNT = 250
-VERB_COUNT = 1000
+COMMON_COUNT = 1000
 ENDING_WORDS = 5
 ENDING_NOUN_COUNT = 200
 
@@ -56,7 +57,7 @@ SPEECH = re.compile(r"to (?:say|speak|ask|laugh|shout|yell|answer|reply|tell|sta
 NAMING = re.compile(r"(?:to be )?(?:called|named)|to be known as")
 DEMONSTRATIVE = re.compile(_QUALIFIERS + r"(?:this|that|which|each|every)\b.*")
 PRACTITIONER = re.compile(_QUALIFIERS + r"(?:person engaged in .*|one who .*|expert|(?:government )?official|"
-                          r"chief|noun suffix for a specialist.*|(?:bound form )?expert)")
+                          r"chief|noun suffix for a specialist.*)")
 PERSON = re.compile(_QUALIFIERS + r"(?:[\w'-]+ ){0,3}(?:\w+(?:er|or|ist|ian|ant|ent)|person|people|worker|man|"
                     r"woman|expert|official|officer|member|player|scholar|specialist|master|doctor|chief|"
                     r"head|leader|director)s?(?: \(.*\)| of .*)?")
@@ -91,7 +92,7 @@ def titles(entries, jieba):
 def speech_verbs(entries, jieba):
     def speaks(word, senses_list):
         count, tag = jieba.get(word, (0, ""))
-        if len(word) > 2 or count < VERB_COUNT:
+        if len(word) > 2 or count < COMMON_COUNT:
             return False
         if tag.startswith("v") and any(senses and SPEECH.fullmatch(senses[0]) for senses in senses_list):
             return True
@@ -101,7 +102,7 @@ def speech_verbs(entries, jieba):
 
 def naming_verbs(entries, jieba):
     return sorted(word for word, senses_list in entries.items()
-                  if len(word) <= 2 and jieba.get(word, (0, ""))[0] >= VERB_COUNT
+                  if len(word) <= 2 and jieba.get(word, (0, ""))[0] >= COMMON_COUNT
                   and any(NAMING.fullmatch(s) for senses in senses_list for s in senses))
 
 
@@ -120,7 +121,7 @@ def profession_endings(entries, jieba):
 def demonstratives(entries, jieba):
     return "".join(sorted(word for word, senses_list in entries.items()
                           if len(word) == 1 and jieba.get(word, (0, ""))[1] in ("r", "zg")
-                          and jieba[word][0] >= VERB_COUNT
+                          and jieba[word][0] >= COMMON_COUNT
                           and any(senses and DEMONSTRATIVE.fullmatch(senses[0]) for senses in senses_list)))
 
 

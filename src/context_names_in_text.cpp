@@ -29,16 +29,6 @@
 namespace hanscribe {
 namespace {
 
-// A list of words around a name (name_words_tables.h): its sorted words and the mask of their first
-// characters.
-struct WordList {
-  const std::u32string_view* words;
-  std::size_t count;
-  std::uint64_t firsts;
-};
-const WordList kTitles{names::titleWords, names::titleCount, names::titleFirsts};
-const WordList kSpeechVerbs{names::speechVerbWords, names::speechVerbCount, names::speechVerbFirsts};
-const WordList kNamingVerbs{names::namingVerbWords, names::namingVerbCount, names::namingVerbFirsts};
 // Parts of speech that no given name is cut as: pronouns, prepositions, conjunctions, adverbs,
 // particles, numerals, measure words, locatives.
 constexpr std::string_view kNotGivenName = "rpcduymqfe";
@@ -52,7 +42,7 @@ std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
 }
 
 // Whether units [b, e) spell one of the words of a list.
-bool isWordOf(const WordList& list, const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+bool isWordOf(const names::WordList& list, const std::vector<Unit>& units, std::size_t b, std::size_t e) {
   constexpr std::size_t kLongest = 4;
   if (b >= e || e - b > kLongest || (list.firsts & names::characterBit(units[b].codePoint)) == 0) return false;
   std::array<char32_t, kLongest> key{};
@@ -123,14 +113,15 @@ bool isPlausibleGivenName(const std::vector<Unit>& units, std::size_t b, std::si
 // 副主任).
 bool isTitle(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
   for (std::size_t from = e - std::min<std::size_t>(e - b, 3); from + 2 <= e; ++from) {
-    if (isWordOf(kTitles, units, from, e)) return true;
+    if (isWordOf(names::titles, units, from, e)) return true;
   }
   return false;
 }
 
 // Whether units [b, e) spell a profession: a noun of jieba's list that ends in a character of those
-// who practise something (names::professionEndings: 工程师, 研究员, 学者, 歌手, 外交官; 家 only in longer words, 科学家, for 国家
-// and 人家 are none); before a name also in 长 (厅长), which after one is as often a verb's (宫内生长).
+// who practise something (names::professionEndings: 工程师, 研究员, 学者, 歌手, 外交官; 家 only in
+// longer words, 科学家, for 国家 and 人家 are none); before a name also in 长 (厅长), which after one
+// is as often a verb's (宫内生长).
 bool isProfession(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool beforeName) {
   const auto last = static_cast<char32_t>(units[e - 1].codePoint);
   if (names::professionEndings.find(last) == std::u32string_view::npos || (last == U'长' && !beforeName)) return false;
@@ -143,7 +134,7 @@ bool isProfession(const std::vector<Unit>& units, std::size_t b, std::size_t e, 
 std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   std::size_t e = b + 1;
   if (!hasEntry(units, e)) return 0;
-  if (isWordOf(kTitles, units, e, wordEnd(units, e))) return e;
+  if (isWordOf(names::titles, units, e, wordEnd(units, e))) return e;
   // One or two characters of a given name, as one word or two, before the evidence.
   std::size_t given = e;
   while (hasEntry(units, given) && given - e < 2) {
@@ -152,7 +143,7 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
     given = next;
     if (!hasEntry(units, given)) break;
     const std::size_t after = wordEnd(units, given);
-    if (isWordOf(kTitles, units, given, after) || isWordOf(kSpeechVerbs, units, given, after)) return given;
+    if (isWordOf(names::titles, units, given, after) || isWordOf(names::speechVerbs, units, given, after)) return given;
     // Weaker evidence, a longer title (副总裁) or a profession, needs a plausible given name: 喜之郎
     // 集团 副总裁 is none.
     const bool weaker = isTitle(units, given, after) || isProfession(units, given, after, false);
@@ -175,7 +166,7 @@ bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
   if (b == 0 || units[b - 1].entry < 0) return false;
   std::size_t start = b - 1;
   while (start > 0 && units[start - 1].entry >= 0 && (units[start].flags & Unit::kWordStart) == 0) --start;
-  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf(kNamingVerbs, units, start, b);
+  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf(names::namingVerbs, units, start, b);
 }
 
 // Whether the character alone at unit k may be one of a given name cut into two characters alone,
@@ -184,7 +175,7 @@ bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
 bool mayBeGivenNameCharacter(const std::vector<Unit>& units, std::size_t k) {
   return hasEntry(units, k) && wordEnd(units, k) == k + 1 && canBeGivenName(units[k], 1) &&
          !lexicon::tagOf(lexicon::nodeOf(units, k, k + 1)).starts_with('v') &&
-         !isWordOf(kSpeechVerbs, units, k, k + 1);
+         !isWordOf(names::speechVerbs, units, k, k + 1);
 }
 
 // A common surname cut alone at unit b after a title, a profession or a verb that names: returns the

@@ -17,16 +17,17 @@ constexpr std::uint64_t characterBit(std::int32_t c) {
   return std::uint64_t{1} << (static_cast<std::uint32_t>(c) * 0x9E3779B1u >> 26);
 }
 
-// Each list sorted by code points, with its count and the mask of its first characters.
-extern const std::u32string_view titleWords[];
-extern const std::size_t titleCount;
-extern const std::uint64_t titleFirsts;
-extern const std::u32string_view speechVerbWords[];
-extern const std::size_t speechVerbCount;
-extern const std::uint64_t speechVerbFirsts;
-extern const std::u32string_view namingVerbWords[];
-extern const std::size_t namingVerbCount;
-extern const std::uint64_t namingVerbFirsts;
+// A list of words: sorted by code points, with the mask of their first characters (characterBit).
+struct WordList {
+  const std::u32string_view* words;
+  std::size_t count;
+  std::uint64_t firsts;
+};
+
+// Titles and forms of address (老师, 记者), verbs of speech (说, 回答), verbs that name (叫, 名叫).
+extern const WordList titles;
+extern const WordList speechVerbs;
+extern const WordList namingVerbs;
 // The characters that end the name of a profession (研究员, 工程师).
 extern const std::u32string_view professionEndings;
 // The demonstratives (这, 每), before which a character is a measure word (这张), not a surname.

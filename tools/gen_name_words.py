@@ -134,11 +134,11 @@ def first_character_mask(words):
 
 
 def word_list(name, words):
+    array = name[:-1] + "Words"  # titles: titleWords
     literals = [f'U"{w}"' for w in words]
     rows = ",\n".join("    " + ", ".join(literals[i:i + 12]) for i in range(0, len(literals), 12))
-    return (f"const std::u32string_view {name}Words[] = {{\n{rows}}};\n"
-            f"const std::size_t {name}Count = {len(words)};\n"
-            f"const std::uint64_t {name}Firsts = 0x{first_character_mask(words):x}u;\n")
+    return (f"const std::u32string_view {array}[] = {{\n{rows}}};\n"
+            f"const WordList {name}{{{array}, {len(words)}, 0x{first_character_mask(words):x}u}};\n")
 
 
 def render(date, lists, endings, pointing):
@@ -162,8 +162,8 @@ def main():
     lines = phrase_data.cedict_lines(os.environ.get("HANSCRIBE_CEDICT_CACHE"))
     jieba = jieba_data.load(jieba_data.cache_dir())
     entries = cedict_senses(lines)
-    lists = [("title", titles(entries, jieba)), ("speechVerb", speech_verbs(entries, jieba)),
-             ("namingVerb", naming_verbs(entries, jieba))]
+    lists = [("titles", titles(entries, jieba)), ("speechVerbs", speech_verbs(entries, jieba)),
+             ("namingVerbs", naming_verbs(entries, jieba))]
     generated.write_or_check(OUTPUT, render(phrase_data.cedict_date(lines), lists, profession_endings(entries, jieba),
                                             demonstratives(entries, jieba)))
 

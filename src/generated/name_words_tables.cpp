@@ -19,20 +19,17 @@ const std::u32string_view titleWords[] = {
     U"经理", U"经营者", U"编辑", U"老伯", U"老师", U"老总", U"老板", U"老爷", U"舅舅", U"船长", U"董事长", U"警官",
     U"警察", U"议长", U"记者", U"诸位", U"通讯员", U"郎中", U"部长", U"镇长", U"队长", U"阿姨", U"院长", U"领导人",
     U"领导者", U"领袖", U"领队", U"首席", U"首相", U"首脑", U"首领"};
-const std::size_t titleCount = 127;
-const std::uint64_t titleFirsts = 0xbbe7b6e2bbfbbcbbu;
+const WordList titles{titleWords, 127, 0xbbe7b6e2bbfbbcbbu};
 
 const std::u32string_view speechVerbWords[] = {
     U"叫", U"吩咐", U"告诉", U"喊", U"喝", U"喝道", U"嚷", U"回答", U"声明", U"应", U"指出", U"指点",
     U"指示", U"笑", U"答", U"答复", U"答应", U"表示", U"言语", U"讲", U"讲话", U"说", U"说话", U"说道",
     U"请", U"请求", U"谈", U"谓", U"问道"};
-const std::size_t speechVerbCount = 29;
-const std::uint64_t speechVerbFirsts = 0xe22a01413044520u;
+const WordList speechVerbs{speechVerbWords, 29, 0xe22a01413044520u};
 
 const std::u32string_view namingVerbWords[] = {
     U"叫", U"叫作", U"叫做", U"号称", U"名为", U"名叫", U"称为"};
-const std::size_t namingVerbCount = 7;
-const std::uint64_t namingVerbFirsts = 0x1080000c000u;
+const WordList namingVerbs{namingVerbWords, 7, 0x1080000c000u};
 
 const std::u32string_view professionEndings = U"员官家师手者长";
 const std::u32string_view demonstratives = U"各哪彼此每这那";

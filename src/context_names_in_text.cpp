@@ -12,13 +12,16 @@
 //   given name (李先生 Lǐ xiānsheng); or a title, a profession or a verb that names before the
 //   surname and a given name after it (记者曾华报道 Jìzhě Zēng Huá bàodào, 她叫单晓敏). The title stays
 //   a common word.
-// Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals from the cut already.
+// The titles, verbs and endings of professions come from CC-CEDICT's senses and jieba's word list
+// (name_words_tables.h). Names that CC-CEDICT holds as proper nouns (毛泽东) have their capitals
+// from the cut already.
 #include "context_names_in_text.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "name_words_tables.h"
 #include "orthography_tables.h"
 #include "phrase_dict_tables.h"
 #include "romanize_lexicon.h"
@@ -26,19 +29,6 @@
 namespace hanscribe {
 namespace {
 
-// Titles and forms of address written after a name.
-constexpr std::array<std::u32string_view, 52> kTitles{
-    U"先生", U"女士", U"小姐", U"太太", U"夫人", U"老师", U"教授", U"博士", U"医生", U"大夫",  U"护士",
-    U"同志", U"师傅", U"总理", U"总统", U"主席", U"部长", U"局长", U"处长", U"科长", U"厂长",  U"市长",
-    U"省长", U"县长", U"校长", U"院长", U"主任", U"经理", U"书记", U"老板", U"总裁", U"董事长", U"队长",
-    U"班长", U"将军", U"司令", U"律师", U"教练", U"同学", U"阿姨", U"叔叔", U"大爷", U"大妈",  U"奶奶",
-    U"爷爷", U"伯伯", U"警官", U"记者", U"编辑", U"委员", U"大使", U"首相"};
-// Verbs of speech after a name.
-constexpr std::array<std::u32string_view, 16> kSpeechVerbs{
-    U"说", U"道", U"问", U"讲", U"笑", U"喊", U"答", U"叫", U"说道", U"问道", U"笑道", U"回答", U"告诉",
-    U"表示", U"认为", U"指出"};
-// Verbs that name someone, before the name.
-constexpr std::array<std::u32string_view, 4> kNamingVerbs{U"叫", U"名叫", U"叫做", U"名为"};
 // Parts of speech that no given name is cut as: pronouns, prepositions, conjunctions, adverbs,
 // particles, numerals, measure words, locatives.
 constexpr std::string_view kNotGivenName = "rpcduymqfe";
@@ -51,30 +41,13 @@ std::size_t wordEnd(const std::vector<Unit>& units, std::size_t b) {
   return e;
 }
 
-// One bit of 64 for a character: the first characters of a list of words as a mask, for a quick no.
-constexpr std::uint64_t characterBit(std::int32_t c) {
-  return std::uint64_t{1} << (static_cast<std::uint32_t>(c) * 0x9E3779B1u >> 26);
-}
-
-template <std::size_t N>
-constexpr std::uint64_t firstCharacters(const std::array<std::u32string_view, N>& words) {
-  std::uint64_t mask = 0;
-  for (const std::u32string_view w : words) mask |= characterBit(static_cast<std::int32_t>(w[0]));
-  return mask;
-}
-
-// Whether units [b, e) spell one of the words (a list above).
-template <const auto& words>
-bool isWordOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  static constexpr std::uint64_t firsts = firstCharacters(words);
-  if (b >= e || (firsts & characterBit(units[b].codePoint)) == 0) return false;
-  return std::any_of(words.begin(), words.end(), [&](std::u32string_view w) {
-    if (w.size() != e - b) return false;
-    for (std::size_t k = 0; k < w.size(); ++k) {
-      if (static_cast<std::int32_t>(w[k]) != units[b + k].codePoint) return false;
-    }
-    return true;
-  });
+// Whether units [b, e) spell one of the words of a list.
+bool isWordOf(const names::WordList& list, const std::vector<Unit>& units, std::size_t b, std::size_t e) {
+  constexpr std::size_t kLongest = 4;
+  if (b >= e || e - b > kLongest || (list.firsts & names::characterBit(units[b].codePoint)) == 0) return false;
+  std::array<char32_t, kLongest> key{};
+  for (std::size_t k = b; k < e; ++k) key[k - b] = static_cast<char32_t>(units[k].codePoint);
+  return std::binary_search(list.words, list.words + list.count, std::u32string_view(key.data(), e - b));
 }
 
 std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
@@ -140,18 +113,19 @@ bool isPlausibleGivenName(const std::vector<Unit>& units, std::size_t b, std::si
 // 副主任).
 bool isTitle(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
   for (std::size_t from = e - std::min<std::size_t>(e - b, 3); from + 2 <= e; ++from) {
-    if (isWordOf<kTitles>(units, from, e)) return true;
+    if (isWordOf(names::titles, units, from, e)) return true;
   }
   return false;
 }
 
 // Whether units [b, e) spell a profession: a noun of jieba's list that ends in a character of those
-// who practise something (工程师, 研究员, 学者, 歌手, 外交官; 家 only in longer words, 科学家, for 国家
-// and 人家 are none); before a name also in 长 (厅长), which after one is as often a verb's (宫内生长).
+// who practise something (names::professionEndings: 工程师, 研究员, 学者, 歌手, 外交官; 家 only in
+// longer words, 科学家, for 国家 and 人家 are none); before a name also in 长 (厅长), which after one
+// is as often a verb's (宫内生长).
 bool isProfession(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool beforeName) {
-  const std::u32string_view practitioners = beforeName ? U"员手师者官长" : U"员手师者官";
   const auto last = static_cast<char32_t>(units[e - 1].codePoint);
-  const bool ending = last == U'家' ? e - b >= 3 : e - b >= 2 && practitioners.find(last) != std::u32string_view::npos;
+  if (names::professionEndings.find(last) == std::u32string_view::npos || (last == U'长' && !beforeName)) return false;
+  const bool ending = e - b >= (last == U'家' ? 3 : 2);
   return ending && lexicon::tagOf(lexicon::nodeOf(units, b, e)) == "n";
 }
 
@@ -160,7 +134,7 @@ bool isProfession(const std::vector<Unit>& units, std::size_t b, std::size_t e, 
 std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
   std::size_t e = b + 1;
   if (!hasEntry(units, e)) return 0;
-  if (isWordOf<kTitles>(units, e, wordEnd(units, e))) return e;
+  if (isWordOf(names::titles, units, e, wordEnd(units, e))) return e;
   // One or two characters of a given name, as one word or two, before the evidence.
   std::size_t given = e;
   while (hasEntry(units, given) && given - e < 2) {
@@ -169,7 +143,7 @@ std::size_t givenNameEnd(const std::vector<Unit>& units, std::size_t b) {
     given = next;
     if (!hasEntry(units, given)) break;
     const std::size_t after = wordEnd(units, given);
-    if (isWordOf<kTitles>(units, given, after) || isWordOf<kSpeechVerbs>(units, given, after)) return given;
+    if (isWordOf(names::titles, units, given, after) || isWordOf(names::speechVerbs, units, given, after)) return given;
     // Weaker evidence, a longer title (副总裁) or a profession, needs a plausible given name: 喜之郎
     // 集团 副总裁 is none.
     const bool weaker = isTitle(units, given, after) || isProfession(units, given, after, false);
@@ -192,7 +166,7 @@ bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
   if (b == 0 || units[b - 1].entry < 0) return false;
   std::size_t start = b - 1;
   while (start > 0 && units[start - 1].entry >= 0 && (units[start].flags & Unit::kWordStart) == 0) --start;
-  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf<kNamingVerbs>(units, start, b);
+  return isTitle(units, start, b) || isProfession(units, start, b, true) || isWordOf(names::namingVerbs, units, start, b);
 }
 
 // Whether the character alone at unit k may be one of a given name cut into two characters alone,
@@ -201,7 +175,7 @@ bool followsTitle(const std::vector<Unit>& units, std::size_t b) {
 bool mayBeGivenNameCharacter(const std::vector<Unit>& units, std::size_t k) {
   return hasEntry(units, k) && wordEnd(units, k) == k + 1 && canBeGivenName(units[k], 1) &&
          !lexicon::tagOf(lexicon::nodeOf(units, k, k + 1)).starts_with('v') &&
-         !isWordOf<kSpeechVerbs>(units, k, k + 1);
+         !isWordOf(names::speechVerbs, units, k, k + 1);
 }
 
 // A common surname cut alone at unit b after a title, a profession or a verb that names: returns the
@@ -242,10 +216,9 @@ std::size_t surnameOfName(const std::vector<Unit>& units, std::size_t b, std::si
 // A numeral or a demonstrative before a character makes it a measure word, not a surname: 一封信,
 // 这张.
 bool countsBefore(const std::vector<Unit>& units, std::size_t b) {
-  static constexpr std::u32string_view counting = U"这那哪每各几";
   return b > 0 && units[b - 1].entry >= 0 &&
          (isNumeral(units[b - 1].codePoint) ||
-          counting.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
+          names::demonstratives.find(static_cast<char32_t>(units[b - 1].codePoint)) != std::u32string_view::npos);
 }
 
 }  // namespace

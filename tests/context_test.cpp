@@ -305,6 +305,8 @@ TEST(Segment, FindsANameAfterATitleAProfessionOrAVerbThatNames) {
       {"副总经理宋雨", "fù zǒng jīng lǐ sòng^ yǔ^"},
       {"研究员仇海波说", "yán jiū yuán qiú^ hǎi^ bō shuō"},
       {"她女儿名叫曾华", "tā nǚ ér míng jiào zēng^ huá^"},
+      {"导演曾华", "dǎo yǎn zēng^ huá^"},
+      {"秘书单晓敏", "mì shū shàn^ xiǎo^ mǐn"},
       // No given name after the surname: the character is a common word.
       {"记者曾多次报道", "jì zhě céng duō cì bào dào"},
       {"医生常说", "yī shēng cháng shuō"},
@@ -322,6 +324,9 @@ TEST(PinyinInContext, ReadsEverydayWordsAsEverydaySpeechHasThem) {
       {"他买彩票中了一等奖", "tā mǎi cǎi piào zhòng le yī děng jiǎng"},
       {"医生给我量了血压", "yī shēng gěi wǒ liáng le xuè yā"},
       {"爷爷在地里干活", "yé ye zài dì lǐ gàn huó"},
+      // A half of a saying that the dictionary writes with a comma is a word of its own.
+      {"不入虎穴，焉得虎子", "bù rù hǔ xué yān dé hǔ zǐ"},
+      {"焉得虎子", "yān dé hǔ zǐ"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

@@ -324,9 +324,6 @@ TEST(PinyinInContext, ReadsEverydayWordsAsEverydaySpeechHasThem) {
       {"他买彩票中了一等奖", "tā mǎi cǎi piào zhòng le yī děng jiǎng"},
       {"医生给我量了血压", "yī shēng gěi wǒ liáng le xuè yā"},
       {"爷爷在地里干活", "yé ye zài dì lǐ gàn huó"},
-      // A half of a saying that the dictionary writes with a comma is a word of its own.
-      {"不入虎穴，焉得虎子", "bù rù hǔ xué yān dé hǔ zǐ"},
-      {"焉得虎子", "yān dé hǔ zǐ"},
   };
   for (const auto& [text, readings] : cases) EXPECT_EQ(inContext(text), readings) << text;
 }

@@ -33,7 +33,6 @@ POINTER_SENSE = re.compile(
     re.IGNORECASE)
 SURNAME_SENSE = re.compile(r"^(?:two-character |compound )?surname\b")
 MAX_WORD_LENGTH = 8
-SAYING_PART = 4
 
 
 def _cached_or_fetched(cache_dir):
@@ -135,27 +134,16 @@ def parsed_entries(lines, has_readings):
         if not found:
             continue
         traditional, simplified, pinyin, senses = found.groups()
-        for traditional, simplified, pinyin in saying_parts(traditional, simplified, pinyin):
-            syllables = [marked(s) for s in pinyin.split()]
-            if None in syllables:
-                continue
-            readings = tuple(s for s, _ in syllables)
-            capitals = tuple(c for _, c in syllables)
-            entry = Entry(order, simplified, readings, capitals, senses.split("/"))
-            for key in dict.fromkeys((simplified, traditional)):
-                if len(key) == len(readings) and all(has_readings(ord(ch)) for ch in key):
-                    entries.setdefault(key, []).append(entry)
+        syllables = [marked(s) for s in pinyin.split()]
+        if None in syllables:
+            continue
+        readings = tuple(s for s, _ in syllables)
+        capitals = tuple(c for _, c in syllables)
+        entry = Entry(order, simplified, readings, capitals, senses.split("/"))
+        for key in dict.fromkeys((simplified, traditional)):
+            if len(key) == len(readings) and all(has_readings(ord(ch)) for ch in key):
+                entries.setdefault(key, []).append(entry)
     return entries
-
-
-def saying_parts(traditional, simplified, pinyin):
-    """An entry as (traditional, simplified, pinyin); a saying that CC-CEDICT writes with a comma
-    (不入虎穴，焉得虎子) as its halves of SAYING_PART characters or more, which text holds alone too
-    and whose readings the whole fixes (焉得 dé)."""
-    if "，" not in simplified:
-        return [(traditional, simplified, pinyin)]
-    halves = zip(traditional.split("，"), simplified.split("，"), pinyin.split(" , "))
-    return [(t, s, p) for t, s, p in halves if len(s) >= SAYING_PART and len(p.split()) == len(s)]
 
 
 def chosen_entry(candidates):

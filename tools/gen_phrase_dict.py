@@ -155,16 +155,17 @@ class Data:
 
     def classifier_readings(self):
         """Code point -> the reading of its sense "classifier for ...", where that differs from the
-        character alone (只 zhī, 行 háng)."""
+        character alone (只 zhī, 行 háng). A character with several such readings, one of them its
+        reading alone, keeps that one (场 chǎng, though CC-CEDICT lists cháng first)."""
         found = {}
         for key, candidates in self.entries.items():
             if len(key) != 1:
                 continue
-            for e in sorted(candidates, key=lambda e: e.order):
-                if e.rank == 0 and any(sense.startswith("classifier") for sense in e.senses):
-                    if e.readings[0] != self.defaults[ord(key)] and not any(e.capitals):
-                        found.setdefault(ord(key), e.readings[0])
-                    break
+            readings = [e.readings[0] for e in sorted(candidates, key=lambda e: e.order)
+                        if e.rank == 0 and not any(e.capitals)
+                        and any(sense.startswith("classifier") for sense in e.senses)]
+            if readings and self.defaults[ord(key)] not in readings:
+                found[ord(key)] = readings[0]
         return dict(sorted(found.items()))
 
     def default_reading(self, cp, counts):

@@ -95,8 +95,7 @@ std::uint16_t readingOfText(std::string_view text) {
 // The readings the rules set, looked up once.
 struct Readings {
   std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
-                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
-                wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
+                shei = readingOfText("shéi"), wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
                 liao = readingOfText("liǎo"), zhao = readingOfText("zháo"), de = readingOfText("de");
 };
 const Readings& readings() {
@@ -521,7 +520,9 @@ int classifierReading(std::int32_t cp) {
                                                                    : -1;
 }
 
-// Readings the orthography writes in its own way: 这里 zhèli, 前面 qiánmian (neutral tones), 谁 shéi.
+// Readings the orthography writes in its own way: 这里 zhèlǐ, 那里 nàlǐ, 这边 zhèbiān, 前面 qiánmiàn (a
+// neutral tone that is optional keeps the full tone, though the dictionary writes 那里 nà li and 后面
+// hòu mian), 谁 shéi.
 void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
   if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
@@ -530,11 +531,9 @@ void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_
     setReading(units[b], readings().a);
   }
   if (e - b != 2) return;
-  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') {
-    setReading(units[b + 1], readings().li);
-  }
-  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], readings().mian);
-  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'边') {
+  const std::int32_t second = units[b + 1].codePoint;
+  if ((contains(demonstratives, units[b].codePoint) && (second == U'里' || second == U'边')) ||
+      (contains(sides, units[b].codePoint) && second == U'面')) {
     units[b + 1].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[b + 1].entry));
   }
 }

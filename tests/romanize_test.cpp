@@ -331,6 +331,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你吃了吗？", "Nǐ chī le ma?"},
       {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
+      // Not where the list tags a noun a verb, nor where the second character is bound.
+      {"他表示敬意，向老师致歉。", "Tā biǎoshì jìngyì, xiàng lǎoshī zhìqiàn."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.
       {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},
       {"我一个人吃不了。", "Wǒ yī gè rén chībuliǎo."},

@@ -34,7 +34,8 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   CC-CEDICT classifier) where jieba tags the whole a pronoun or a time or lacks it (各国 gè guó, 本月
   běn yuè; 本来 stays).
 - A one-syllable verb and a one-syllable noun in one word are verb and object, apart (看报 kàn bào),
-  where jieba counts the word fewer than 500 times; 吃饭 and 开会 stay words. A one-syllable verb (or
+  where jieba counts the word fewer than 500 times and CC-CEDICT glosses it as a verb and the noun
+  as a free word of its own; 吃饭 and 开会 stay words, and so do 敬意 "respect" and 致歉 (歉 is bound). A one-syllable verb (or
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
   jieba tags v, l or not at all are apart too: 打电话 dǎ diànhuà, 有意思 yǒu yìsi.
 - A one-syllable adjective and 些, 一些, 点儿, 一点儿: apart (快点儿 kuài diǎnr).
@@ -340,11 +341,21 @@ def verb_object_breaks(data, word):
     if len(word) != 2 or word not in data.entries:
         return 0
     found = data.jieba.get(word)
-    if not found or found[1] != "v" or found[0] >= VERB_OBJECT_COUNT:
+    if not found or found[1] != "v" or found[0] >= VERB_OBJECT_COUNT or not is_verb_and_object(data, word):
         return 0
     if data.tag(word[0]) == "v" and data.tag(word[1]) == "n" and word[1] not in LOCATIVES:
         return breaks_of([1])
     return 0
+
+
+def is_verb_and_object(data, word):
+    """Whether CC-CEDICT reads a word of two as an action on a thing that is a word of its own: the word
+    glossed as a verb ("to ..."), the second character as a noun neither bound nor a verb (抽烟 "to
+    smoke", 烟 "cigarette"). jieba tags many nouns v (敬意 "respect", 带鱼 "ribbonfish"), and a bound
+    second character makes one word with the first (致意, 致歉)."""
+    whole, thing = data.common_entry(word), data.common_entry(word[1])
+    return (whole is not None and whole.senses[0].startswith("to ") and thing is not None
+            and not thing.senses[0].startswith(("to ", "(bound form)")))
 
 
 def name_flags(data, word):

@@ -298,6 +298,41 @@ std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
   return end;
 }
 
+// Whether the word of the cut at [b, e) may be a part of the name of an organisation: a noun, a verbal
+// noun, an abbreviation or a word that only modifies (附属); the conjunctions 与, 和, 及 between parts.
+bool mayNameOrganisation(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool& conjunction) {
+  static constexpr std::u32string_view joining = U"与和及";
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  conjunction = e == b + 1 && tag == "c" && contains(joining, units[b].codePoint);
+  return conjunction || tag.starts_with('n') || tag == "vn" || tag == "j" || tag == "b";
+}
+
+// The name of an organisation that neither the cut nor the dictionaries hold as one (中国 科学 技术 大学,
+// 南京大学 天文 与 空间 科学 学院): from the proper noun at unit b, nouns up to a word that ends such
+// names (大学, 公司, 委员会), one at least between them, the last such of the run of nouns (中国 社会
+// 科学院 语言 研究所); each word is capitalised but a conjunction.
+// Returns its end, or b if there is none.
+std::size_t capitalizeOrganisationAt(std::vector<Unit>& units, std::size_t b) {
+  constexpr int kMaxWords = 8;
+  std::size_t end = b;
+  std::size_t e = wordEnd(units, b);
+  for (int words = 1; words < kMaxWords && hasEntry(units, e) && (units[e].flags & kUserWordUnit) == 0; ++words) {
+    const std::size_t next = wordEnd(units, e);
+    bool conjunction = false;
+    if (!mayNameOrganisation(units, e, next, conjunction)) break;
+    if (words >= 2 && !conjunction && (orthography::infoOf(hashOf(units, e, next)) & orthography::kOrganisationHead)) {
+      end = next;
+    }
+    e = next;
+  }
+  for (std::size_t k = wordEnd(units, b); k < end; k = wordEnd(units, k)) {
+    bool conjunction = false;
+    mayNameOrganisation(units, k, wordEnd(units, k), conjunction);
+    if (!conjunction) units[k].flags |= Unit::kCapital;
+  }
+  return end;
+}
+
 // The divisions of dictionary words.
 void divideWords(std::vector<Unit>& units) {
   for (std::size_t b = 0; b < units.size();) {
@@ -562,6 +597,14 @@ void settleSingleWords(std::vector<Unit>& units) {
       previous = units.size();
       ++b;
       continue;
+    }
+    if (units[b].flags & Unit::kCapital) {
+      const std::size_t end = capitalizeOrganisationAt(units, b);
+      if (end != b) {
+        previous = units.size();
+        b = end;
+        continue;
+      }
     }
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];

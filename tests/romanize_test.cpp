@@ -364,6 +364,10 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
       {"为人民服务", "Wèi rénmín fúwù"},
       {"北京烤鸭", "Běijīng kǎoyā"},
+      // An organisation that the dictionaries lack: from a proper noun, nouns up to a word that ends such
+      // names, each capitalised; not a proper noun and a head alone.
+      {"他是北京人民医院的医生。", "Tā shì Běijīng Rénmín Yīyuàn de yīshēng."},
+      {"北京有很多大学。", "Běijīng yǒu hěn duō dàxué."},
       {"孩子们", "Háizimen"},
       {"年年", "Niánnián"},
       {"说说", "Shuōshuo"},

@@ -78,6 +78,7 @@ BREAKS_MASK = 0xFF
 ORGANISATION = 1 << 8
 ASPECT_ENDING = 1 << 9
 NOT_NAME = 1 << 10
+ORGANISATION_HEAD = 1 << 11
 PREFIXED_SURNAME = 1 << 12
 PLACE = 1 << 13
 SURNAME_AND_TITLE = 1 << 14
@@ -111,6 +112,10 @@ DEMONSTRATIVE_JOINS = set("些么样般里边会个儿麼樣邊會個兒")
 DETERMINERS = set("各每某本该該")
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")
 VERB_OBJECT_COUNT = 500
+# The words that end the names of organisations (大学, 公司, 委员会): the last word of this many of jieba's
+# organisations (nt) at least, and of this share of all its words of four characters or more that end so.
+HEAD_ORGANISATIONS = 8
+HEAD_SHARE = 0.45
 # The common surnames, for the names that only the text around them shows (李先生, 小刘): the
 # commonest surnames of the population, without those that are above all common words (文, 安, 成 ...).
 COMMON_SURNAMES = (
@@ -438,13 +443,36 @@ def organisation_info(data, word):
     return breaks_of(division[:-1]) | ORGANISATION
 
 
+def organisation_heads(data):
+    """The words that end the names of organisations: the last CC-CEDICT or jieba word of many of
+    jieba's organisations (nt) of four characters or more, and of most of the words that end in it
+    (大学, 研究所; not 关系, which ends 国际关系 as often as 中美关系协会)."""
+    ends = collections.Counter()
+    for word, (_, tag) in data.jieba.items():
+        division = fewest_words(data, word) if tag == "nt" and len(word) >= 4 else None
+        if division and len(division) >= 2:
+            ends[word[division[-2]:]] += 1
+    heads = {w for w, n in ends.items() if n >= HEAD_ORGANISATIONS}
+    ending = collections.Counter(h for word in data.jieba if len(word) >= 4
+                                 for h in {word[-k:] for k in range(2, 4)} & heads if len(word) > len(h))
+    return {h for h in heads if ends[h] >= HEAD_SHARE * ending[h]}
+
+
+def organisation_head_info(data, word):
+    """A head of organisations' names (大学), or a noun that ends in one (集团公司)."""
+    head = word in data.organisation_heads or (
+        data.tag(word) in ("n", "nt", "nz") and any(word[-k:] in data.organisation_heads for k in (2, 3)))
+    return ORGANISATION_HEAD if head else 0
+
+
 def word_info(data, word):
     info = 0
     if is_idiom(data, word):
         return info
     organisation = organisation_info(data, word)
     if organisation:
-        return organisation
+        return organisation | organisation_head_info(data, word)
+    info |= organisation_head_info(data, word)
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
                  superlative_breaks, negated_adverb_breaks, negation_breaks, pronoun_breaks, verb_object_breaks):
         breaks = rule(data, word)
@@ -458,6 +486,7 @@ def word_info(data, word):
 
 
 def render(data):
+    data.organisation_heads = organisation_heads(data)
     found = {}
     for word in data.words():
         info = word_info(data, word)

@@ -355,6 +355,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"那里的人", "Nàlǐ de rén"},
       // A neutral tone that is optional keeps its full tone, where the dictionary writes it neutral too.
       {"外面很冷，后面的人", "Wàimiàn hěn lěng, hòumiàn de rén"},
+      // A word in 儿 that is also the erhua form of the word before it reads as the erhua form.
+      {"花儿开了，女儿笑了。", "Huār kāi le, nǚ'ér xiào le."},
       // A measure word with several readings as a classifier keeps its reading alone.
       {"这场比赛和一场大火", "Zhè chǎng bǐsài hé yī chǎng dàhuǒ"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},

@@ -331,6 +331,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你吃了吗？", "Nǐ chī le ma?"},
       {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
+      // An adverb and 是 or 有 are apart; a conjunction stays a word.
+      {"他就是老师，我还有书，只是没时间。", "Tā jiù shì lǎoshī, wǒ hái yǒu shū, zhǐshì méi shíjiān."},
       // Not where the list tags a noun a verb, nor where the second character is bound.
       {"他表示敬意，向老师致歉。", "Tā biǎoshì jìngyì, xiàng lǎoshī zhìqiàn."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.

@@ -43,6 +43,8 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
 - 不 and a one-syllable verb in a word that jieba tags a verb and CC-CEDICT glosses as its negation
   ("cannot", "not to know"): apart, the adverb and its verb (不能 bù néng, 不知 bù zhī); words of
   their own stay (不错 "correct", 不管 "regardless of", 不久 "not long (after)").
+- An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart (就是 jiù shì, 还有 hái
+  yǒu, 真是 zhēn shì); those it tags conjunctions stay (只是, 还是 háishi).
 - 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
   the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
@@ -102,6 +104,7 @@ GENERIC_TERMS = {
 PERSONAL_PRONOUNS = set("我你他她它您")
 SUPERLATIVE = set("最")
 NEGATIONS = set("不没")
+COPULAS = set("是有")
 NEGATED_SENSE = re.compile(r"^(?:(?:to )?not\b|cannot\b|(?:must|should|need|will|may) not\b|won't\b)")
 ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
@@ -315,6 +318,13 @@ def negated_adverb_breaks(data, word):
     return 0
 
 
+def adverb_and_copula_breaks(data, word):
+    """An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart, the adverb and its
+    verb (就是 jiù shì, 还有 hái yǒu, 更是 gèng shì); the conjunctions stay words (只是, 还是)."""
+    adverb = (data.tag(word[0]) or "").startswith("d")
+    return breaks_of([1]) if len(word) == 2 and word[1] in COPULAS and adverb and data.tag(word) in ("d", "v") else 0
+
+
 def negation_breaks(data, word):
     """不 and the verb or adjective it negates are apart: bù néng tuō."""
     if len(word) != 2 or word[0] != "不" or data.tag(word) != "v" or data.tag(word[1]) != "v":
@@ -474,7 +484,8 @@ def word_info(data, word):
         return organisation | organisation_head_info(data, word)
     info |= organisation_head_info(data, word)
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
-                 superlative_breaks, negated_adverb_breaks, negation_breaks, pronoun_breaks, verb_object_breaks):
+                 superlative_breaks, negated_adverb_breaks, negation_breaks, adverb_and_copula_breaks, pronoun_breaks,
+                 verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)

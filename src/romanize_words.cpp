@@ -508,8 +508,8 @@ void joinVerbs(std::vector<Unit>& units) {
     }
     Unit& u = units[b];
     bool joined = false, verbByComplement = false;
-    if (previous < b && tagClass(units[previous]) == 'v' && isDirectionCompound(units, b, e)) {
-      // Written apart from its verb, with its full tones: zhàn qǐlái.
+    if (isDirectionCompound(units, b, e)) {
+      // With its full tones, apart from its verb or a verb itself: zhàn qǐlái, yànzi huílái le.
       for (std::size_t k = b; k < e; ++k) units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
     }
     if (e - b == 1 && previous < b && tagClass(u) == 'k') {

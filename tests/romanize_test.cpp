@@ -344,6 +344,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"他走进来了。", "Tā zǒu jìnlái le."},
       {"请把房间整理好。", "Qǐng bǎ fángjiān zhěnglǐ hǎo."},
       {"站起来", "Zhàn qǐlái"},
+      {"燕子回来了。", "Yànzi huílái le."},
       {"我要来。", "Wǒ yào lái."},
       // Nouns and locatives.
       {"书在桌子上。", "Shū zài zhuōzi shàng."},

@@ -40,6 +40,8 @@ constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
 // Words before 个 that count it (一 个, 多 个).
 constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+// Demonstratives and determiners, which count the measure word after them.
+constexpr std::u32string_view kDeterminers = U"这那哪每各某该";
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
 constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
@@ -520,7 +522,12 @@ void joinVerbs(std::vector<Unit>& units) {
     } else if (e - b == 1 && previous < b) {
       const Unit& before = units[previous];
       const bool beforeAlone = b - previous == 1;
-      const char tag = tagClass(before);
+      // A measure word (tagged so, or a numeral though it is none) that no numeral or demonstrative
+      // counts stands as a verb: 种了 zhòngle, 张了嘴.
+      const bool measure = tagClass(before) == 'q' || (tagClass(before) == 'm' && !isNumeral(before.codePoint));
+      const std::int32_t beforeMeasure = previous > 0 && hasEntry(units, previous - 1) ? units[previous - 1].codePoint : 0;
+      const bool counted = isNumeral(beforeMeasure) || contains(kDeterminers, beforeMeasure);
+      const char tag = measure && beforeAlone && !counted ? 'v' : tagClass(before);
       const bool proper = (before.flags & Unit::kCapital) != 0;
       if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
           takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {
@@ -587,7 +594,6 @@ bool capitalizedInTitle(const std::vector<Unit>& units, std::size_t b, std::size
 // A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
 // term after a proper noun is capitalised; so are the words of a title.
 void settleSingleWords(std::vector<Unit>& units) {
-  static constexpr std::u32string_view determiners = U"这那哪每各某该";
   std::size_t previous = units.size();
   bool inTitle = false;
   for (std::size_t b = 0; b < units.size();) {
@@ -619,7 +625,7 @@ void settleSingleWords(std::vector<Unit>& units) {
         contains(kCounting, units[b - 1].codePoint)) {
       units[b + 1].flags |= Unit::kWordStart;
     }
-    if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
+    if (e - b == 1 && previous < b && b - previous == 1 && contains(kDeterminers, units[previous].codePoint)) {
       const int reading = classifierReading(u.codePoint);
       if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);
     }

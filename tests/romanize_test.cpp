@@ -329,6 +329,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你去过长城吗？", "Nǐ qùguo Chángchéng ma?"},
       {"火车到了。", "Huǒchē dào le."},
       {"你吃了吗？", "Nǐ chī le ma?"},
+      // A measure word that nothing counts is a verb; one that is counted is not.
+      {"爷爷种了几棵树，我买了三本了。", "Yéye zhòngle jǐ kē shù, wǒ mǎile sān běn le."},
       {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
       // An adverb and 是 or 有 are apart; a conjunction stays a word.

@@ -322,7 +322,7 @@ std::size_t capitalizeOrganisationAt(std::vector<Unit>& units, std::size_t b) {
     const std::size_t next = wordEnd(units, e);
     bool conjunction = false;
     if (!mayNameOrganisation(units, e, next, conjunction)) break;
-    if (words >= 2 && !conjunction && (orthography::infoOf(hashOf(units, e, next)) & orthography::kOrganisationHead)) {
+    if (words >= 2 && next - e >= 2 && (orthography::infoOf(hashOf(units, e, next)) & orthography::kOrganisationHead)) {
       end = next;
     }
     e = next;
@@ -490,6 +490,15 @@ bool joinPotentialComplementAt(std::vector<Unit>& units, std::size_t b) {
   return true;
 }
 
+// Whether the character at unit i is a measure word (tagged so, or a numeral though it is none) that
+// no numeral or demonstrative before it counts: it stands as a verb then (种了 zhòngle, 张了嘴).
+bool isUncountedMeasure(const std::vector<Unit>& units, std::size_t i) {
+  const char tag = tagClass(units[i]);
+  if (tag != 'q' && (tag != 'm' || isNumeral(units[i].codePoint))) return false;
+  const std::int32_t before = i > 0 && hasEntry(units, i - 1) ? units[i - 1].codePoint : 0;
+  return !isNumeral(before) && !contains(kDeterminers, before);
+}
+
 void joinVerbs(std::vector<Unit>& units) {
   std::size_t previous = units.size();  // the start of the word before, if it is right before
   bool previousVerbByComplement = false;
@@ -522,12 +531,7 @@ void joinVerbs(std::vector<Unit>& units) {
     } else if (e - b == 1 && previous < b) {
       const Unit& before = units[previous];
       const bool beforeAlone = b - previous == 1;
-      // A measure word (tagged so, or a numeral though it is none) that no numeral or demonstrative
-      // counts stands as a verb: 种了 zhòngle, 张了嘴.
-      const bool measure = tagClass(before) == 'q' || (tagClass(before) == 'm' && !isNumeral(before.codePoint));
-      const std::int32_t beforeMeasure = previous > 0 && hasEntry(units, previous - 1) ? units[previous - 1].codePoint : 0;
-      const bool counted = isNumeral(beforeMeasure) || contains(kDeterminers, beforeMeasure);
-      const char tag = measure && beforeAlone && !counted ? 'v' : tagClass(before);
+      const char tag = u.codePoint == kLe && beforeAlone && isUncountedMeasure(units, previous) ? 'v' : tagClass(before);
       const bool proper = (before.flags & Unit::kCapital) != 0;
       if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
           takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {

@@ -33,8 +33,8 @@ bool contains(std::u32string_view set, std::int32_t cp) {
   return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
 }
 
-// One-syllable complements of result and direction.
-constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为";
+// One-syllable complements of result and direction, and the 道 of a verb of saying (答道 dádào).
+constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为道";
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";

@@ -348,6 +348,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"站起来", "Zhàn qǐlái"},
       {"燕子回来了。", "Yànzi huílái le."},
       {"我要来。", "Wǒ yào lái."},
+      {"他笑着答道：“好。”", "Tā xiàozhe dádào: \"Hǎo.\""},
       // Nouns and locatives.
       {"书在桌子上。", "Shū zài zhuōzi shàng."},
       {"门外有一个人。", "Mén wài yǒu yī gè rén."},

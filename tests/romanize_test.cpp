@@ -367,6 +367,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"这场比赛和一场大火", "Zhè chǎng bǐsài hé yī chǎng dàhuǒ"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},
       {"本月的雨", "Běn yuè de yǔ"},
+      {"我国和他人", "Wǒ guó hé tārén"},
       {"他本来不去", "Tā běnlái bù qù"},
       // Long phrases by their words; 们 joins; doubled words.
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},

@@ -48,7 +48,7 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
 - 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
   the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
-  (你好 nǐ hǎo).
+  (你好 nǐ hǎo); so is a pronoun that CC-CEDICT glosses as a possessive (我国 "our country" wǒ guó).
 - A word of a verb and an aspect particle (去过, 到了, 穿着; jieba tags the verb v and the word v or
   not at all; CC-CEDICT, if it holds it, reads the particle as one) is marked: the particle takes its
   neutral tone, and 了 stands apart at the end of a sentence.
@@ -102,6 +102,7 @@ GENERIC_TERMS = {
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
 PERSONAL_PRONOUNS = set("我你他她它您")
+POSSESSIVES = ("my ", "our ", "your ", "his ", "her ", "its ", "their ")
 SUPERLATIVE = set("最")
 NEGATIONS = set("不没")
 COPULAS = set("是有")
@@ -341,10 +342,13 @@ def superlative_breaks(data, word):
 
 
 def pronoun_breaks(data, word):
-    """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, but 我们 and 他人 stay."""
-    if len(word) == 2 and word[0] in PERSONAL_PRONOUNS and word[1] != "们" and data.tag(word) in (None, "l"):
-        return breaks_of([1])
-    return 0
+    """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, and so is one that CC-CEDICT
+    glosses as a possessive (我国 "our country" wǒ guó, 我校 wǒ xiào); but 我们 and 他人 stay."""
+    if len(word) != 2 or word[0] not in PERSONAL_PRONOUNS or word[1] == "们":
+        return 0
+    entry = data.common_entry(word)
+    possessive = entry is not None and entry.senses[0].startswith(POSSESSIVES)
+    return breaks_of([1]) if data.tag(word) in (None, "l") or possessive else 0
 
 
 def verb_object_breaks(data, word):

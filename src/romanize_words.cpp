@@ -109,6 +109,16 @@ std::uint16_t neutralAspect(std::int32_t particle) {
   return particle == kLe ? readings().le : particle == kZhe ? readings().zhe : readings().guo;
 }
 
+// Whether a reading has the neutral tone: no letter but ü outside ASCII.
+bool isNeutral(std::string_view reading) {
+  for (std::size_t i = 0; i < reading.size(); ++i) {
+    if (static_cast<unsigned char>(reading[i]) < 0x80) continue;
+    if (reading.substr(i, 2) != "ü") return false;
+    ++i;
+  }
+  return true;
+}
+
 void setReading(Unit& u, std::uint16_t reading) {
   if (reading != 0) u.reading = reading;
 }
@@ -356,6 +366,12 @@ void divideWords(std::vector<Unit>& units) {
         if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
         units[b + k].flags |= Unit::kWordStart;
         if (info & (orthography::kPlace | orthography::kOrganisation)) units[b + k].flags |= Unit::kCapital;
+      }
+      // A last character made a word of its own keeps no neutral tone of the word: 真是 zhēn shì.
+      Unit& last = units[e - 1];
+      if ((info & orthography::kBreaksMask & (1u << (e - b - 1))) && (last.flags & kUserWordUnit) == 0 &&
+          isNeutral(phrase::readingText(last.reading))) {
+        last.reading = phrase::defaultReading(static_cast<std::uint32_t>(last.entry));
       }
       // The node of a long word, which the rules for long words ask about.
       const std::uint32_t node = e - b >= 4 ? lexicon::nodeOf(units, b, e) : 0;

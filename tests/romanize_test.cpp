@@ -335,6 +335,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"他看报。", "Tā kàn bào."},
       // An adverb and 是 or 有 are apart; a conjunction stays a word.
       {"他就是老师，我还有书，只是没时间。", "Tā jiù shì lǎoshī, wǒ hái yǒu shū, zhǐshì méi shíjiān."},
+      // A neutral tone of the dictionary's word does not stay on a character made a word of its own.
+      {"他真是老师。", "Tā zhēn shì lǎoshī."},
       // Not where the list tags a noun a verb, nor where the second character is bound.
       {"他表示敬意，向老师致歉。", "Tā biǎoshì jìngyì, xiàng lǎoshī zhìqiàn."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.

@@ -337,6 +337,7 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"他就是老师，我还有书，只是没时间。", "Tā jiù shì lǎoshī, wǒ hái yǒu shū, zhǐshì méi shíjiān."},
       // A neutral tone of the dictionary's word does not stay on a character made a word of its own.
       {"他真是老师。", "Tā zhēn shì lǎoshī."},
+      {"这不是我的书。", "Zhè bù shì wǒ de shū."},
       // Not where the list tags a noun a verb, nor where the second character is bound.
       {"他表示敬意，向老师致歉。", "Tā biǎoshì jìngyì, xiàng lǎoshī zhìqiàn."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.

@@ -321,9 +321,13 @@ def negated_adverb_breaks(data, word):
 
 def adverb_and_copula_breaks(data, word):
     """An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart, the adverb and its
-    verb (就是 jiù shì, 还有 hái yǒu, 更是 gèng shì); the conjunctions stay words (只是, 还是)."""
+    verb (就是 jiù shì, 还有 hái yǒu, 更是 gèng shì); the conjunctions stay words (只是, 还是), but for
+    the negation of 是, whatever jieba tags it (不是 bù shì)."""
+    if len(word) != 2 or word[1] not in COPULAS:
+        return 0
     adverb = (data.tag(word[0]) or "").startswith("d")
-    return breaks_of([1]) if len(word) == 2 and word[1] in COPULAS and adverb and data.tag(word) in ("d", "v") else 0
+    negated_copula = word[0] in NEGATIONS and word[1] == "是"
+    return breaks_of([1]) if (adverb and data.tag(word) in ("d", "v")) or negated_copula else 0
 
 
 def negation_breaks(data, word):

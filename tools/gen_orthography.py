@@ -44,7 +44,7 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   ("cannot", "not to know"): apart, the adverb and its verb (不能 bù néng, 不知 bù zhī); words of
   their own stay (不错 "correct", 不管 "regardless of", 不久 "not long (after)").
 - An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart (就是 jiù shì, 还有 hái
-  yǒu, 真是 zhēn shì); those it tags conjunctions stay (只是, 还是 háishi).
+  yǒu, 真是 zhēn shì); those it tags conjunctions stay (只是, 还是 háishi), but 不是 is apart (bù shì).
 - 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
   the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart

@@ -20,6 +20,7 @@ inline constexpr std::uint16_t kBreaksMask = 0xFF;
 inline constexpr std::uint16_t kOrganisation = 1 << 8;      // each part capitalised, found across words
 inline constexpr std::uint16_t kAspectEnding = 1 << 9;      // a verb and an aspect particle
 inline constexpr std::uint16_t kNotName = 1 << 10;          // tagged a name, but a common word
+inline constexpr std::uint16_t kOrganisationHead = 1 << 11; // ends the names of organisations: 大学
 inline constexpr std::uint16_t kPrefixedSurname = 1 << 12;  // 老, 小 or 大 and a surname
 inline constexpr std::uint16_t kPlace = 1 << 13;            // each break begins a capitalised part
 inline constexpr std::uint16_t kSurnameAndTitle = 1 << 14;  // a surname and a title: 李先生

@@ -217,6 +217,11 @@ class Writer {
 
   bool sentenceStart_ = true;  // the next word starts with a capital (when capitalizing)
   bool afterColon_ = false;    // a quotation opened now starts a sentence
+  // A quotation that ended a sentence has closed now: the narration after it goes on in lower case
+  // ("Hǎo!" dàjiā shuō), but a quotation opened right after it starts a sentence of its own. Not after
+  // a quotation that a colon brought in, which ends the sentence it closes (Tā shuō: "Hǎo." Tā zǒu le).
+  bool afterQuotation_ = false;
+  bool quotedAfterColon_ = false;  // the outermost quotation open was brought in by a colon
   bool quoteOpen_ = false;     // straight double quotes so far: an odd count
 
   // The run of other text being written.
@@ -369,6 +374,7 @@ void Writer::syllable(const Syllable& given) {
   if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
   sentenceStart_ = false;
   afterColon_ = false;
+  afterQuotation_ = false;
   lastAfterNumeral_ = afterSyllable && lastNumeral_ != Numeral::None && s.numeral != Numeral::None;
   lastAfterTen_ = lastAfterNumeral_ && lastNumeral_ == Numeral::Ten && s.numeral == Numeral::Digit;
   lastCp_ = s.cp;
@@ -446,13 +452,20 @@ void Writer::mark(const Mark& m, std::int32_t cp, std::string_view bytes) {
   }
   settleGap(true, opening);
   const bool opensQuotation = opening && (m.ascii == "\"" || m.ascii == "'");
-  if (afterColon_ && opensQuotation) sentenceStart_ = true;
-  afterColon_ = m.kind == MarkKind::Colon;
+  if ((afterColon_ || afterQuotation_) && opensQuotation) sentenceStart_ = true;
+  const bool afterColon = std::exchange(afterColon_, m.kind == MarkKind::Colon);
+  afterQuotation_ = false;
   if (m.kind == MarkKind::SentenceEnd || m.kind == MarkKind::Title) sentenceStart_ = true;
-  if (m.ascii == "\"" && m.kind != MarkKind::StraightQuote) {
-    out_ += opening ? openQuote() : closeQuote();
+  const char quote = m.ascii != "\"" ? '\0' : m.kind == MarkKind::StraightQuote ? '"' : opening ? openQuote() : closeQuote();
+  if (quote != '\0') {
+    out_ += quote;
   } else {
     out_ += m.ascii;
+  }
+  if (quote == '"' && opening) quotedAfterColon_ = afterColon;
+  if (quote == '"' && !opening && sentenceStart_ && !quotedAfterColon_) {
+    sentenceStart_ = false;
+    afterQuotation_ = true;
   }
   lastMark_ = &m;
   setLast(Last::Mark, !opening && m.kind != MarkKind::Dash);
@@ -489,8 +502,9 @@ void Writer::plain(std::int32_t cp, std::string_view bytes) {
   }
   if (!inPlain_) {
     settleGap(false, !(pausesBefore(cp) || (cp == '"' && !opening)));
-    if (afterColon_ && opening) sentenceStart_ = true;
+    if ((afterColon_ || afterQuotation_) && opening) sentenceStart_ = true;
     afterColon_ = false;
+    afterQuotation_ = false;
     inPlain_ = true;
     lastMark_ = nullptr;
   }
@@ -524,6 +538,7 @@ void Writer::lineBreak(std::string_view bytes) {
   out_ += bytes;
   sentenceStart_ = true;
   afterColon_ = false;
+  afterQuotation_ = false;
   lastMark_ = nullptr;
   // A line break ends a paragraph and every quotation in it: a long quotation opens again on each of
   // its paragraphs, and a stray quote of one line leaves the next as it is.

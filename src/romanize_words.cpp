@@ -33,13 +33,15 @@ bool contains(std::u32string_view set, std::int32_t cp) {
   return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
 }
 
-// One-syllable complements of result and direction.
-constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为";
+// One-syllable complements of result and direction, and the 道 of a verb of saying (答道 dádào).
+constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为道";
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
 constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
 // Words before 个 that count it (一 个, 多 个).
 constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+// Demonstratives and determiners, which count the measure word after them.
+constexpr std::u32string_view kDeterminers = U"这那哪每各某该";
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
 constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
@@ -95,8 +97,7 @@ std::uint16_t readingOfText(std::string_view text) {
 // The readings the rules set, looked up once.
 struct Readings {
   std::uint16_t le = readingOfText("le"), zhe = readingOfText("zhe"), guo = readingOfText("guo"),
-                li = readingOfText("li"), mian = readingOfText("mian"), shei = readingOfText("shéi"),
-                wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
+                shei = readingOfText("shéi"), wei = readingOfText("wéi"), a = readingOfText("à"), bu = readingOfText("bu"),
                 liao = readingOfText("liǎo"), zhao = readingOfText("zháo"), de = readingOfText("de");
 };
 const Readings& readings() {
@@ -106,6 +107,16 @@ const Readings& readings() {
 
 std::uint16_t neutralAspect(std::int32_t particle) {
   return particle == kLe ? readings().le : particle == kZhe ? readings().zhe : readings().guo;
+}
+
+// Whether a reading has the neutral tone: no letter but ü outside ASCII.
+bool isNeutral(std::string_view reading) {
+  for (std::size_t i = 0; i < reading.size(); ++i) {
+    if (static_cast<unsigned char>(reading[i]) < 0x80) continue;
+    if (reading.substr(i, 2) != "ü") return false;
+    ++i;
+  }
+  return true;
 }
 
 void setReading(Unit& u, std::uint16_t reading) {
@@ -299,6 +310,41 @@ std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
   return end;
 }
 
+// Whether the word of the cut at [b, e) may be a part of the name of an organisation: a noun, a verbal
+// noun, an abbreviation or a word that only modifies (附属); the conjunctions 与, 和, 及 between parts.
+bool mayNameOrganisation(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool& conjunction) {
+  static constexpr std::u32string_view joining = U"与和及";
+  const std::string_view tag = phrase::tagName(units[b].tag);
+  conjunction = e == b + 1 && tag == "c" && contains(joining, units[b].codePoint);
+  return conjunction || tag.starts_with('n') || tag == "vn" || tag == "j" || tag == "b";
+}
+
+// The name of an organisation that neither the cut nor the dictionaries hold as one (中国 科学 技术 大学,
+// 南京大学 天文 与 空间 科学 学院): from the proper noun at unit b, nouns up to a word that ends such
+// names (大学, 公司, 委员会), one at least between them, the last such of the run of nouns (中国 社会
+// 科学院 语言 研究所); each word is capitalised but a conjunction.
+// Returns its end, or b if there is none.
+std::size_t capitalizeOrganisationAt(std::vector<Unit>& units, std::size_t b) {
+  constexpr int kMaxWords = 8;
+  std::size_t end = b;
+  std::size_t e = wordEnd(units, b);
+  for (int words = 1; words < kMaxWords && hasEntry(units, e) && (units[e].flags & kUserWordUnit) == 0; ++words) {
+    const std::size_t next = wordEnd(units, e);
+    bool conjunction = false;
+    if (!mayNameOrganisation(units, e, next, conjunction)) break;
+    if (words >= 2 && next - e >= 2 && (orthography::infoOf(hashOf(units, e, next)) & orthography::kOrganisationHead)) {
+      end = next;
+    }
+    e = next;
+  }
+  for (std::size_t k = wordEnd(units, b); k < end; k = wordEnd(units, k)) {
+    bool conjunction = false;
+    mayNameOrganisation(units, k, wordEnd(units, k), conjunction);
+    if (!conjunction) units[k].flags |= Unit::kCapital;
+  }
+  return end;
+}
+
 // The divisions of dictionary words.
 void divideWords(std::vector<Unit>& units) {
   for (std::size_t b = 0; b < units.size();) {
@@ -320,6 +366,12 @@ void divideWords(std::vector<Unit>& units) {
         if ((info & orthography::kBreaksMask & (1u << k)) == 0) continue;
         units[b + k].flags |= Unit::kWordStart;
         if (info & (orthography::kPlace | orthography::kOrganisation)) units[b + k].flags |= Unit::kCapital;
+      }
+      // A last character made a word of its own keeps no neutral tone of the word: 真是 zhēn shì.
+      Unit& last = units[e - 1];
+      if ((info & orthography::kBreaksMask & (1u << (e - b - 1))) && (last.flags & kUserWordUnit) == 0 &&
+          isNeutral(phrase::readingText(last.reading))) {
+        last.reading = phrase::defaultReading(static_cast<std::uint32_t>(last.entry));
       }
       // The node of a long word, which the rules for long words ask about.
       const std::uint32_t node = e - b >= 4 ? lexicon::nodeOf(units, b, e) : 0;
@@ -454,6 +506,15 @@ bool joinPotentialComplementAt(std::vector<Unit>& units, std::size_t b) {
   return true;
 }
 
+// Whether the character at unit i is a measure word (tagged so, or a numeral though it is none) that
+// no numeral or demonstrative before it counts: it stands as a verb then (种了 zhòngle, 张了嘴).
+bool isUncountedMeasure(const std::vector<Unit>& units, std::size_t i) {
+  const char tag = tagClass(units[i]);
+  if (tag != 'q' && (tag != 'm' || isNumeral(units[i].codePoint))) return false;
+  const std::int32_t before = i > 0 && hasEntry(units, i - 1) ? units[i - 1].codePoint : 0;
+  return !isNumeral(before) && !contains(kDeterminers, before);
+}
+
 void joinVerbs(std::vector<Unit>& units) {
   std::size_t previous = units.size();  // the start of the word before, if it is right before
   bool previousVerbByComplement = false;
@@ -474,8 +535,8 @@ void joinVerbs(std::vector<Unit>& units) {
     }
     Unit& u = units[b];
     bool joined = false, verbByComplement = false;
-    if (previous < b && tagClass(units[previous]) == 'v' && isDirectionCompound(units, b, e)) {
-      // Written apart from its verb, with its full tones: zhàn qǐlái.
+    if (isDirectionCompound(units, b, e)) {
+      // With its full tones, apart from its verb or a verb itself: zhàn qǐlái, yànzi huílái le.
       for (std::size_t k = b; k < e; ++k) units[k].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[k].entry));
     }
     if (e - b == 1 && previous < b && tagClass(u) == 'k') {
@@ -486,7 +547,7 @@ void joinVerbs(std::vector<Unit>& units) {
     } else if (e - b == 1 && previous < b) {
       const Unit& before = units[previous];
       const bool beforeAlone = b - previous == 1;
-      const char tag = tagClass(before);
+      const char tag = u.codePoint == kLe && beforeAlone && isUncountedMeasure(units, previous) ? 'v' : tagClass(before);
       const bool proper = (before.flags & Unit::kCapital) != 0;
       if ((u.codePoint == kLe || u.codePoint == kZhe || u.codePoint == kGuo) && !proper &&
           takesAspect(u.codePoint, tag, previousVerbByComplement) && !(u.codePoint == kLe && endsClause(units, e))) {
@@ -521,7 +582,9 @@ int classifierReading(std::int32_t cp) {
                                                                    : -1;
 }
 
-// Readings the orthography writes in its own way: 这里 zhèli, 前面 qiánmian (neutral tones), 谁 shéi.
+// Readings the orthography writes in its own way: 这里 zhèlǐ, 那里 nàlǐ, 这边 zhèbiān, 前面 qiánmiàn (a
+// neutral tone that is optional keeps the full tone, though the dictionary writes 那里 nà li and 后面
+// hòu mian), 谁 shéi.
 void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
   static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
   if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
@@ -530,11 +593,9 @@ void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_
     setReading(units[b], readings().a);
   }
   if (e - b != 2) return;
-  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'里') {
-    setReading(units[b + 1], readings().li);
-  }
-  if (contains(sides, units[b].codePoint) && units[b + 1].codePoint == U'面') setReading(units[b + 1], readings().mian);
-  if (contains(demonstratives, units[b].codePoint) && units[b + 1].codePoint == U'边') {
+  const std::int32_t second = units[b + 1].codePoint;
+  if ((contains(demonstratives, units[b].codePoint) && (second == U'里' || second == U'边')) ||
+      (contains(sides, units[b].codePoint) && second == U'面')) {
     units[b + 1].reading = phrase::defaultReading(static_cast<std::uint32_t>(units[b + 1].entry));
   }
 }
@@ -553,7 +614,6 @@ bool capitalizedInTitle(const std::vector<Unit>& units, std::size_t b, std::size
 // A measure word after a demonstrative takes its reading as a classifier (这只 zhè zhī); a generic
 // term after a proper noun is capitalised; so are the words of a title.
 void settleSingleWords(std::vector<Unit>& units) {
-  static constexpr std::u32string_view determiners = U"这那哪每各某该";
   std::size_t previous = units.size();
   bool inTitle = false;
   for (std::size_t b = 0; b < units.size();) {
@@ -563,6 +623,14 @@ void settleSingleWords(std::vector<Unit>& units) {
       previous = units.size();
       ++b;
       continue;
+    }
+    if (units[b].flags & Unit::kCapital) {
+      const std::size_t end = capitalizeOrganisationAt(units, b);
+      if (end != b) {
+        previous = units.size();
+        b = end;
+        continue;
+      }
     }
     const std::size_t e = wordEnd(units, b);
     Unit& u = units[b];
@@ -577,7 +645,7 @@ void settleSingleWords(std::vector<Unit>& units) {
         contains(kCounting, units[b - 1].codePoint)) {
       units[b + 1].flags |= Unit::kWordStart;
     }
-    if (e - b == 1 && previous < b && b - previous == 1 && contains(determiners, units[previous].codePoint)) {
+    if (e - b == 1 && previous < b && b - previous == 1 && contains(kDeterminers, units[previous].codePoint)) {
       const int reading = classifierReading(u.codePoint);
       if (reading >= 0) u.reading = static_cast<std::uint16_t>(reading);
     }

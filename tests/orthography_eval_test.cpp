@@ -323,7 +323,7 @@ Figures measure(const char* path, KeptApart keptApart) {
 TEST(OrthographyEval, HandWrittenSentences) {
   const Figures f = measure(HANSCRIBE_ORTHOGRAPHY_SENTENCES, [](std::string_view, int number) { return number % 5 == 0; });
   // A little below what the rules reach, so that a change that loses ground shows.
-  EXPECT_GE(f.all.exactShare(), 0.82);
+  EXPECT_GE(f.all.exactShare(), 0.88);
   EXPECT_GE(f.all.breakF1(), 0.98);
   EXPECT_GE(f.all.capitalF1(), 0.98);
   EXPECT_GE(f.all.readingShare(), 0.985);
@@ -334,10 +334,10 @@ TEST(OrthographyEval, HandWrittenSentences) {
 TEST(OrthographyEval, DevelopmentSentences) {
   const Figures f = measure(HANSCRIBE_ORTHOGRAPHY_DEV, [](std::string_view chinese, int) { return crc32(chinese) % 4 == 0; });
   // A little below what the rules reach on it, so that a change that loses ground shows.
-  EXPECT_GE(f.apart.exactShare(), 0.55);
+  EXPECT_GE(f.apart.exactShare(), 0.59);
   EXPECT_GE(f.apart.breakF1(), 0.955);
-  EXPECT_GE(f.apart.capitalF1(), 0.98);
-  EXPECT_GE(f.apart.readingShare(), 0.975);
+  EXPECT_GE(f.apart.capitalF1(), 0.985);
+  EXPECT_GE(f.apart.readingShare(), 0.98);
 }
 
 // A long text is written a block of lines at a time, into the same buffers: as each of its lines

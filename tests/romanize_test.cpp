@@ -83,9 +83,12 @@ const Case kCases[] = {
      "Tā shuō: \"Wǒ lái le.\"", "Ta1 shuo1: \"Wo3 lai2 le.\"", "Ta shuo: \"Wo lai le.\""},
     {"quotation inside a sentence", {{"叫", "jiào"}, {"“", ""}, {"天才", "tiān cái"}, {"”", ""}, {"吧", "ba"}},
      "Jiào \"tiāncái\" ba", "Jiao4 \"tian1cai2\" ba", "Jiao \"tiancai\" ba"},
-    {"sentence after a quotation",
+    {"narration after a quotation",
      {{"“", ""}, {"走", "zǒu"}, {"！", ""}, {"”", ""}, {"他", "tā"}, {"说", "shuō"}},
-     "\"Zǒu!\" Tā shuō", "\"Zou3!\" Ta1 shuo1", "\"Zou!\" Ta shuo"},
+     "\"Zǒu!\" tā shuō", "\"Zou3!\" ta1 shuo1", "\"Zou!\" ta shuo"},
+    {"quotation after a quotation",
+     {{"“", ""}, {"走", "zǒu"}, {"！", ""}, {"”", ""}, {"“", ""}, {"好", "hǎo"}, {"。", ""}, {"”", ""}},
+     "\"Zǒu!\" \"Hǎo.\"", "\"Zou3!\" \"Hao3.\"", "\"Zou!\" \"Hao.\""},
     {"capital letters with tone marks", {{"矮", "ǎi"}, {"。", ""}, {"欧洲", "^ōu zhōu"}, {"。", ""}, {"鄂", "è"}, {"。", ""}, {"嗯", "ňg"}},
      "Ǎi. Ōuzhōu. È. Ňg", "Ai3. Ou1zhou1. E4. Ng3", "Ai. Ouzhou. E. Ng"},
     {"text that is not Chinese keeps its case", {{"。", ""}, {"iPhone", ""}, {"好", "hǎo"}}, ". iPhone hǎo",
@@ -326,8 +329,17 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"你去过长城吗？", "Nǐ qùguo Chángchéng ma?"},
       {"火车到了。", "Huǒchē dào le."},
       {"你吃了吗？", "Nǐ chī le ma?"},
+      // A measure word that nothing counts is a verb; one that is counted is not.
+      {"爷爷种了几棵树，我买了三本了。", "Yéye zhòngle jǐ kē shù, wǒ mǎile sān běn le."},
       {"我只用了三天，他给了我一本书。", "Wǒ zhǐ yòngle sān tiān, tā gěile wǒ yī běn shū."},
       {"他看报。", "Tā kàn bào."},
+      // An adverb and 是 or 有 are apart; a conjunction stays a word.
+      {"他就是老师，我还有书，只是没时间。", "Tā jiù shì lǎoshī, wǒ hái yǒu shū, zhǐshì méi shíjiān."},
+      // A neutral tone of the dictionary's word does not stay on a character made a word of its own.
+      {"他真是老师。", "Tā zhēn shì lǎoshī."},
+      {"这不是我的书。", "Zhè bù shì wǒ de shū."},
+      // Not where the list tags a noun a verb, nor where the second character is bound.
+      {"他表示敬意，向老师致歉。", "Tā biǎoshì jìngyì, xiàng lǎoshī zhìqiàn."},
       // Verb and complement: joined when both are one syllable, and so is the potential form of three.
       {"他把杯子打破了。", "Tā bǎ bēizi dǎpò le."},
       {"我一个人吃不了。", "Wǒ yī gè rén chībuliǎo."},
@@ -337,7 +349,9 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"他走进来了。", "Tā zǒu jìnlái le."},
       {"请把房间整理好。", "Qǐng bǎ fángjiān zhěnglǐ hǎo."},
       {"站起来", "Zhàn qǐlái"},
+      {"燕子回来了。", "Yànzi huílái le."},
       {"我要来。", "Wǒ yào lái."},
+      {"他笑着答道：“好。”", "Tā xiàozhe dádào: \"Hǎo.\""},
       // Nouns and locatives.
       {"书在桌子上。", "Shū zài zhuōzi shàng."},
       {"门外有一个人。", "Mén wài yǒu yī gè rén."},
@@ -347,14 +361,25 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"那次会议", "Nà cì huìyì"},
       {"这些人", "Zhèxiē rén"},
       {"这只船", "Zhè zhī chuán"},
-      {"那里的人", "Nàli de rén"},
+      {"那里的人", "Nàlǐ de rén"},
+      // A neutral tone that is optional keeps its full tone, where the dictionary writes it neutral too.
+      {"外面很冷，后面的人", "Wàimiàn hěn lěng, hòumiàn de rén"},
+      // A word in 儿 that is also the erhua form of the word before it reads as the erhua form.
+      {"花儿开了，女儿笑了。", "Huār kāi le, nǚ'ér xiào le."},
+      // A measure word with several readings as a classifier keeps its reading alone.
+      {"这场比赛和一场大火", "Zhè chǎng bǐsài hé yī chǎng dàhuǒ"},
       {"各国每年本届", "Gè guó měi nián běn jiè"},
       {"本月的雨", "Běn yuè de yǔ"},
+      {"我国和他人", "Wǒ guó hé tārén"},
       {"他本来不去", "Tā běnlái bù qù"},
       // Long phrases by their words; 们 joins; doubled words.
       {"国民生产总值", "Guómín shēngchǎn zǒngzhí"},
       {"为人民服务", "Wèi rénmín fúwù"},
       {"北京烤鸭", "Běijīng kǎoyā"},
+      // An organisation that the dictionaries lack: from a proper noun, nouns up to a word that ends such
+      // names, each capitalised; not a proper noun and a head alone.
+      {"他是北京人民医院的医生。", "Tā shì Běijīng Rénmín Yīyuàn de yīshēng."},
+      {"北京有很多大学。", "Běijīng yǒu hěn duō dàxué."},
       {"孩子们", "Háizimen"},
       {"年年", "Niánnián"},
       {"说说", "Shuōshuo"},

@@ -34,7 +34,8 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
   CC-CEDICT classifier) where jieba tags the whole a pronoun or a time or lacks it (各国 gè guó, 本月
   běn yuè; 本来 stays).
 - A one-syllable verb and a one-syllable noun in one word are verb and object, apart (看报 kàn bào),
-  where jieba counts the word fewer than 500 times; 吃饭 and 开会 stay words. A one-syllable verb (or
+  where jieba counts the word fewer than 500 times and CC-CEDICT glosses it as a verb and the noun
+  as a free word of its own; 吃饭 and 开会 stay words, and so do 敬意 "respect" and 致歉 (歉 is bound). A one-syllable verb (or
   没, 有) and a noun of two (a CC-CEDICT word that jieba tags n, nz or vn) in a word of three that
   jieba tags v, l or not at all are apart too: 打电话 dǎ diànhuà, 有意思 yǒu yìsi.
 - A one-syllable adjective and 些, 一些, 点儿, 一点儿: apart (快点儿 kuài diǎnr).
@@ -42,10 +43,12 @@ src/romanize_words.cpp and src/context_names_in_text.cpp):
 - 不 and a one-syllable verb in a word that jieba tags a verb and CC-CEDICT glosses as its negation
   ("cannot", "not to know"): apart, the adverb and its verb (不能 bù néng, 不知 bù zhī); words of
   their own stay (不错 "correct", 不管 "regardless of", 不久 "not long (after)").
+- An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart (就是 jiù shì, 还有 hái
+  yǒu, 真是 zhēn shì); those it tags conjunctions stay (只是, 还是 háishi), but 不是 is apart (bù shì).
 - 最 and a one-syllable adjective (jieba a) in a word that jieba tags an adjective or adverb: apart,
   the adverb and its adjective (最高 zuì gāo, 最早 zuì zǎo; 最后 and 最近 stay).
 - A personal pronoun and a word after it, as jieba holds them but for a pronoun (他人) or 们: apart
-  (你好 nǐ hǎo).
+  (你好 nǐ hǎo); so is a pronoun that CC-CEDICT glosses as a possessive (我国 "our country" wǒ guó).
 - A word of a verb and an aspect particle (去过, 到了, 穿着; jieba tags the verb v and the word v or
   not at all; CC-CEDICT, if it holds it, reads the particle as one) is marked: the particle takes its
   neutral tone, and 了 stands apart at the end of a sentence.
@@ -77,6 +80,7 @@ BREAKS_MASK = 0xFF
 ORGANISATION = 1 << 8
 ASPECT_ENDING = 1 << 9
 NOT_NAME = 1 << 10
+ORGANISATION_HEAD = 1 << 11
 PREFIXED_SURNAME = 1 << 12
 PLACE = 1 << 13
 SURNAME_AND_TITLE = 1 << 14
@@ -98,8 +102,10 @@ GENERIC_TERMS = {
     "路": ("road", "street"), "街": ("street",), "寺": ("temple",), "桥": ("bridge",),
 }
 PERSONAL_PRONOUNS = set("我你他她它您")
+POSSESSIVES = ("my ", "our ", "your ", "his ", "her ", "its ", "their ")
 SUPERLATIVE = set("最")
 NEGATIONS = set("不没")
+COPULAS = set("是有")
 NEGATED_SENSE = re.compile(r"^(?:(?:to )?not\b|cannot\b|(?:must|should|need|will|may) not\b|won't\b)")
 ASPECT_PARTICLES = set("了着过")
 LOCATIVES = set("上下里外中内")
@@ -110,6 +116,10 @@ DEMONSTRATIVE_JOINS = set("些么样般里边会个儿麼樣邊會個兒")
 DETERMINERS = set("各每某本该該")
 NUMERALS = set("〇零一二三四五六七八九十百千万萬亿億两兩几幾")
 VERB_OBJECT_COUNT = 500
+# The words that end the names of organisations (大学, 公司, 委员会): the last word of this many of jieba's
+# organisations (nt) at least, and of this share of all its words of four characters or more that end so.
+HEAD_ORGANISATIONS = 8
+HEAD_SHARE = 0.45
 # The common surnames, for the names that only the text around them shows (李先生, 小刘): the
 # commonest surnames of the population, without those that are above all common words (文, 安, 成 ...).
 COMMON_SURNAMES = (
@@ -309,6 +319,17 @@ def negated_adverb_breaks(data, word):
     return 0
 
 
+def adverb_and_copula_breaks(data, word):
+    """An adverb and 是 or 有 in a word that jieba tags an adverb or a verb: apart, the adverb and its
+    verb (就是 jiù shì, 还有 hái yǒu, 更是 gèng shì); the conjunctions stay words (只是, 还是), but for
+    the negation of 是, whatever jieba tags it (不是 bù shì)."""
+    if len(word) != 2 or word[1] not in COPULAS:
+        return 0
+    adverb = (data.tag(word[0]) or "").startswith("d")
+    negated_copula = word[0] in NEGATIONS and word[1] == "是"
+    return breaks_of([1]) if (adverb and data.tag(word) in ("d", "v")) or negated_copula else 0
+
+
 def negation_breaks(data, word):
     """不 and the verb or adjective it negates are apart: bù néng tuō."""
     if len(word) != 2 or word[0] != "不" or data.tag(word) != "v" or data.tag(word[1]) != "v":
@@ -325,10 +346,13 @@ def superlative_breaks(data, word):
 
 
 def pronoun_breaks(data, word):
-    """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, but 我们 and 他人 stay."""
-    if len(word) == 2 and word[0] in PERSONAL_PRONOUNS and word[1] != "们" and data.tag(word) in (None, "l"):
-        return breaks_of([1])
-    return 0
+    """A personal pronoun is apart from the word after it: 你好 nǐ hǎo, and so is one that CC-CEDICT
+    glosses as a possessive (我国 "our country" wǒ guó, 我校 wǒ xiào); but 我们 and 他人 stay."""
+    if len(word) != 2 or word[0] not in PERSONAL_PRONOUNS or word[1] == "们":
+        return 0
+    entry = data.common_entry(word)
+    possessive = entry is not None and entry.senses[0].startswith(POSSESSIVES)
+    return breaks_of([1]) if data.tag(word) in (None, "l") or possessive else 0
 
 
 def verb_object_breaks(data, word):
@@ -340,11 +364,21 @@ def verb_object_breaks(data, word):
     if len(word) != 2 or word not in data.entries:
         return 0
     found = data.jieba.get(word)
-    if not found or found[1] != "v" or found[0] >= VERB_OBJECT_COUNT:
+    if not found or found[1] != "v" or found[0] >= VERB_OBJECT_COUNT or not is_verb_and_object(data, word):
         return 0
     if data.tag(word[0]) == "v" and data.tag(word[1]) == "n" and word[1] not in LOCATIVES:
         return breaks_of([1])
     return 0
+
+
+def is_verb_and_object(data, word):
+    """Whether CC-CEDICT reads a word of two as an action on a thing that is a word of its own: the word
+    glossed as a verb ("to ..."), the second character as a noun neither bound nor a verb (抽烟 "to
+    smoke", 烟 "cigarette"). jieba tags many nouns v (敬意 "respect", 带鱼 "ribbonfish"), and a bound
+    second character makes one word with the first (致意, 致歉)."""
+    whole, thing = data.common_entry(word), data.common_entry(word[1])
+    return (whole is not None and whole.senses[0].startswith("to ") and thing is not None
+            and not thing.senses[0].startswith(("to ", "(bound form)")))
 
 
 def name_flags(data, word):
@@ -427,15 +461,39 @@ def organisation_info(data, word):
     return breaks_of(division[:-1]) | ORGANISATION
 
 
+def organisation_heads(data):
+    """The words that end the names of organisations: the last CC-CEDICT or jieba word of many of
+    jieba's organisations (nt) of four characters or more, and of most of the words that end in it
+    (大学, 研究所; not 关系, which ends 国际关系 as often as 中美关系协会)."""
+    ends = collections.Counter()
+    for word, (_, tag) in data.jieba.items():
+        division = fewest_words(data, word) if tag == "nt" and len(word) >= 4 else None
+        if division and len(division) >= 2:
+            ends[word[division[-2]:]] += 1
+    heads = {w for w, n in ends.items() if n >= HEAD_ORGANISATIONS}
+    ending = collections.Counter(h for word in data.jieba if len(word) >= 4
+                                 for h in {word[-k:] for k in range(2, 4)} & heads if len(word) > len(h))
+    return {h for h in heads if ends[h] >= HEAD_SHARE * ending[h]}
+
+
+def organisation_head_info(data, word):
+    """A head of organisations' names (大学), or a noun that ends in one (集团公司)."""
+    head = word in data.organisation_heads or (
+        data.tag(word) in ("n", "nt", "nz") and any(word[-k:] in data.organisation_heads for k in (2, 3)))
+    return ORGANISATION_HEAD if head else 0
+
+
 def word_info(data, word):
     info = 0
     if is_idiom(data, word):
         return info
     organisation = organisation_info(data, word)
     if organisation:
-        return organisation
+        return organisation | organisation_head_info(data, word)
+    info |= organisation_head_info(data, word)
     for rule in (place_breaks, long_phrase_breaks, locative_breaks, determiner_breaks, adjective_breaks,
-                 superlative_breaks, negated_adverb_breaks, negation_breaks, pronoun_breaks, verb_object_breaks):
+                 superlative_breaks, negated_adverb_breaks, negation_breaks, adverb_and_copula_breaks, pronoun_breaks,
+                 verb_object_breaks):
         breaks = rule(data, word)
         if breaks:
             info |= breaks | (PLACE if rule is place_breaks else 0)
@@ -447,6 +505,7 @@ def word_info(data, word):
 
 
 def render(data):
+    data.organisation_heads = organisation_heads(data)
     found = {}
     for word in data.words():
         info = word_info(data, word)

@@ -92,6 +92,14 @@ def is_neutral(reading):
     return not any(unicodedata.combining(c) for c in unicodedata.normalize("NFD", reading))
 
 
+def erhua_or_chosen_entry(key, candidates):
+    """The chosen entry of a key, but a word in 儿 that CC-CEDICT also gives as the erhua form of the
+    word before it reads so, as running text means it (花儿 huār, not the folk song huā'ér)."""
+    erhua = [e for e in candidates if key.endswith("儿") and e.readings[-1] == "er"
+             and e.senses[0].startswith("erhua variant")]
+    return erhua[0] if erhua else phrase_data.chosen_entry(candidates)
+
+
 class Data:
     """The inputs, read once: the dictionary's entries, the character readings and their counts."""
 
@@ -155,16 +163,17 @@ class Data:
 
     def classifier_readings(self):
         """Code point -> the reading of its sense "classifier for ...", where that differs from the
-        character alone (只 zhī, 行 háng)."""
+        character alone (只 zhī, 行 háng). A character with several such readings, one of them its
+        reading alone, keeps that one (场 chǎng, though CC-CEDICT lists cháng first)."""
         found = {}
         for key, candidates in self.entries.items():
             if len(key) != 1:
                 continue
-            for e in sorted(candidates, key=lambda e: e.order):
-                if e.rank == 0 and any(sense.startswith("classifier") for sense in e.senses):
-                    if e.readings[0] != self.defaults[ord(key)] and not any(e.capitals):
-                        found.setdefault(ord(key), e.readings[0])
-                    break
+            readings = [e.readings[0] for e in sorted(candidates, key=lambda e: e.order)
+                        if e.rank == 0 and not any(e.capitals)
+                        and any(sense.startswith("classifier") for sense in e.senses)]
+            if readings and self.defaults[ord(key)] not in readings:
+                found[ord(key)] = readings[0]
         return dict(sorted(found.items()))
 
     def default_reading(self, cp, counts):
@@ -183,7 +192,7 @@ class Data:
 
     def words(self):
         """Key -> its chosen entry, for the keys of two characters or more."""
-        return {key: calendar_in_lower_case(self.measure_word_in_full(key, phrase_data.chosen_entry(candidates)))
+        return {key: calendar_in_lower_case(self.measure_word_in_full(key, erhua_or_chosen_entry(key, candidates)))
                 for key, candidates in self.entries.items() if 2 <= len(key) <= phrase_data.MAX_WORD_LENGTH}
 
     def measure_word_in_full(self, key, entry):

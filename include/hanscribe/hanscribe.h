@@ -154,7 +154,7 @@ struct Word {
 // The text cut into words, in order; the words' texts put together give the text back. The words are
 // those that text in pinyin orthography writes: the words of the dictionaries, with a verb and its
 // aspect particle joined (看了), long phrases, place names and personal names divided (国民 生产
-// 总值, 泰 山, 张 三丰), and the readings that the orthography writes (去过 qùguo, 这里 zhèli, 谁 shéi),
+// 总值, 泰 山, 张 三丰), and the readings that the orthography writes (去过 qùguo, 这里 zhèlǐ, 谁 shéi),
 // as Romanize writes them; PinyinInContext keeps the readings of the words of the dictionaries.
 std::vector<Word> Segment(std::string_view text, ContextOptions o = {});
 

@@ -30,8 +30,18 @@ extern const std::int32_t entryKey[];
 // Entry e's stored value is valueText[entryValueBegin[e], entryValueBegin[e + 1]).
 extern const std::uint32_t entryValueBegin[];
 extern const char valueText[];
-// Entry e's readings are readingOfEntry[entryReadingBegin[e], entryReadingBegin[e + 1]).
-extern const std::uint32_t entryReadingBegin[];
+// Entry e's readings are readingOfEntry[entryReadingBegin[e], entryReadingBegin[e + 1]), for e up to
+// entryCount. Where they begin is kept as where those of every 16th entry do and, for each entry, a
+// byte for how far beyond that: a fifth of the bytes, compressed, of a number an entry.
+inline constexpr int kReadingBaseBits = 4;
+extern const std::uint32_t entryReadingBase[];
+extern const std::uint8_t entryReadingRest[];
+struct EntryReadingBegin {
+  std::uint32_t operator[](std::uint32_t e) const {
+    return entryReadingBase[e >> kReadingBaseBits] + entryReadingRest[e];
+  }
+};
+inline constexpr EntryReadingBegin entryReadingBegin{};
 extern const std::uint16_t readingOfEntry[];
 // Reading k is valueText[readingBegin[k], readingBegin[k] + readingLength[k]).
 extern const std::uint32_t readingBegin[];

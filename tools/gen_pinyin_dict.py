@@ -30,6 +30,7 @@ CODE_POINT_LIMIT = 0x2CF00  # must match dict::kCodePointLimit in src/pinyin_dic
 MAX_READING_BYTES = 14
 READING_CAPACITY = 2048
 MAX_READINGS_PER_ENTRY = 16
+READING_BASE_BITS = 4  # must match dict::kReadingBaseBits
 
 
 def unihan_readings():
@@ -109,6 +110,10 @@ def render(entries):
     assert max(reading_length) <= MAX_READING_BYTES and len(reading_begin) <= READING_CAPACITY
     assert len(entries) < 0xFFFF
     assert max(len(r) for r in entries.values()) <= MAX_READINGS_PER_ENTRY
+    # Where the readings of every 16th entry begin, and for each entry how far beyond that its own do.
+    entry_reading_base = entry_reading_begin[:: 1 << READING_BASE_BITS]
+    entry_reading_rest = [b - entry_reading_base[e >> READING_BASE_BITS] for e, b in enumerate(entry_reading_begin)]
+    assert max(entry_reading_rest) <= 0xFF
 
     keys = list(entries)
     # Bit c & 63 of word c >> 6 marks code point c; the rank of a word counts the entries below it.
@@ -146,8 +151,11 @@ const std::uint32_t entryValueBegin[] = {{
 const char valueText[] =
 {generated.c_string_literal(value_text)};
 
-const std::uint32_t entryReadingBegin[] = {{
-{generated.c_array(entry_reading_begin, 10)}}};
+const std::uint32_t entryReadingBase[] = {{
+{generated.c_array(entry_reading_base, 10)}}};
+
+const std::uint8_t entryReadingRest[] = {{
+{generated.c_array(entry_reading_rest)}}};
 
 const std::uint16_t readingOfEntry[] = {{
 {generated.c_array(reading_of_entry)}}};

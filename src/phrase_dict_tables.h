@@ -92,14 +92,7 @@ inline std::uint32_t settingBegin(std::uint32_t node) {
   return settingBeginBase[node >> 8] + settingBeginRest[node];
 }
 
-// The bits set in a word, without the library call that std::popcount becomes where the target
-// has no instruction for it.
-inline std::uint32_t bitCount(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
-}
+using dict::bitCount;
 
 // The node of the start that is entry e, or 0 if e starts nothing.
 inline std::uint32_t startNode(std::uint32_t e) {

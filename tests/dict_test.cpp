@@ -74,8 +74,9 @@ bool inRanges(std::int64_t key) {
   return false;
 }
 
-// Ascending keys inside the covered ranges, and every value well formed: readings separated by ",",
-// none empty, none repeated.
+// Ascending keys inside the covered ranges, each found again as its own entry (the lookup counts the
+// entries below a code point), and every value well formed: readings separated by ",", none empty,
+// none repeated.
 TEST(PinyinDict, IteratesWellFormedEntriesInKeyOrder) {
   std::int64_t previous = -1;
   std::size_t count = 0;
@@ -83,6 +84,7 @@ TEST(PinyinDict, IteratesWellFormedEntriesInKeyOrder) {
     EXPECT_GT(entry.key, previous);
     EXPECT_TRUE(inRanges(entry.key)) << std::hex << entry.key;
     EXPECT_TRUE(PinyinDict.contains(entry.key));
+    EXPECT_EQ(PinyinDict.find(entry.key)->key, entry.key);
     std::set<std::string_view> seen;
     std::string_view rest = entry.value;
     while (true) {

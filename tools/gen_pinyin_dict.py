@@ -27,10 +27,10 @@ SUPPLIED = {0x3007: "líng,yuán,xīng", 0xE815: "yè", 0xE816: "zuǒ,yǒu"}
 PRIVATE_USE_FIRST = 0xE815
 
 CODE_POINT_LIMIT = 0x2CF00  # must match dict::kCodePointLimit in src/pinyin_dict_tables.h
-BLOCK_BITS = 8
 MAX_READING_BYTES = 14
 READING_CAPACITY = 2048
 MAX_READINGS_PER_ENTRY = 16
+READING_BASE_BITS = 4  # must match dict::kReadingBaseBits
 
 
 def unihan_readings():
@@ -110,16 +110,20 @@ def render(entries):
     assert max(reading_length) <= MAX_READING_BYTES and len(reading_begin) <= READING_CAPACITY
     assert len(entries) < 0xFFFF
     assert max(len(r) for r in entries.values()) <= MAX_READINGS_PER_ENTRY
+    # Where the readings of every 16th entry begin, and for each entry how far beyond that its own do.
+    entry_reading_base = entry_reading_begin[:: 1 << READING_BASE_BITS]
+    entry_reading_rest = [b - entry_reading_base[e >> READING_BASE_BITS] for e, b in enumerate(entry_reading_begin)]
+    assert max(entry_reading_rest) <= 0xFF
 
     keys = list(entries)
-    blocks = {}  # block of code points -> its entry numbers + 1
-    for e, cp in enumerate(keys):
-        blocks.setdefault(cp >> BLOCK_BITS, [0] * (1 << BLOCK_BITS))[cp & 0xFF] = e + 1
-    block_of_code_point = [0] * (CODE_POINT_LIMIT >> BLOCK_BITS)
-    entry_of_code_point = [0] * (1 << BLOCK_BITS)  # block number 0 holds no entry
-    for number, block in enumerate(sorted(blocks), start=1):
-        block_of_code_point[block] = number
-        entry_of_code_point += blocks[block]
+    # Bit c & 63 of word c >> 6 marks code point c; the rank of a word counts the entries below it.
+    entry_bits = [0] * (CODE_POINT_LIMIT >> 6)
+    for cp in keys:
+        entry_bits[cp >> 6] |= 1 << (cp & 63)
+    entry_rank, total = [], 0
+    for word in entry_bits:
+        entry_rank.append(total)
+        total += bin(word).count("1")
 
     version = generated.unicode_version("Unihan_Readings.txt")
     source = f"the Unicode Han database (Unihan {version}, Debian's unicode-data package)"
@@ -132,11 +136,11 @@ const char unihanVersion[] = "{version}";
 const std::size_t entryCount = {len(keys)};
 const std::size_t readingCount = {len(reading_begin)};
 
-const std::uint16_t blockOfCodePoint[kCodePointLimit >> kBlockBits] = {{
-{generated.c_array(block_of_code_point)}}};
+const std::uint64_t entryBits[kCodePointLimit >> 6] = {{
+{generated.c_array([f"0x{w:x}u" for w in entry_bits], 4)}}};
 
-const std::uint16_t entryOfCodePoint[] = {{
-{generated.c_array(entry_of_code_point)}}};
+const std::uint16_t entryRank[kCodePointLimit >> 6] = {{
+{generated.c_array(entry_rank)}}};
 
 const std::int32_t entryKey[] = {{
 {generated.c_array(keys, 8)}}};
@@ -147,8 +151,11 @@ const std::uint32_t entryValueBegin[] = {{
 const char valueText[] =
 {generated.c_string_literal(value_text)};
 
-const std::uint32_t entryReadingBegin[] = {{
-{generated.c_array(entry_reading_begin, 10)}}};
+const std::uint32_t entryReadingBase[] = {{
+{generated.c_array(entry_reading_base, 10)}}};
+
+const std::uint8_t entryReadingRest[] = {{
+{generated.c_array(entry_reading_rest)}}};
 
 const std::uint16_t readingOfEntry[] = {{
 {generated.c_array(reading_of_entry)}}};

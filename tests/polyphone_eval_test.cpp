@@ -93,10 +93,10 @@ TEST(PolyphonesHeldOut, SentencesOfOtherRegistersAreMostlyReadRight) {
     double floor;
   };
   const Register registers[] = {
-      {{"everyday_a_held_out", "everyday_b_held_out"}, 139, 0.90},
-      {{"names_held_out"}, 30, 0.73},
+      {{"everyday_a_held_out", "everyday_b_held_out"}, 139, 0.89},
+      {{"names_held_out"}, 30, 0.8},
       {{"verse_held_out"}, 28, 0.42},
-      {{"traditional_held_out"}, 33, 0.84},
+      {{"traditional_held_out"}, 33, 0.87},
   };
   for (const Register& r : registers) {
     Measure total;

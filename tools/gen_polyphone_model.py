@@ -96,8 +96,13 @@ SKIP_SHARE = 100
 # pass does not find teaches the model the surname reading of the character alone, which more weight
 # would give it with no name around (单 after a Latin letter). Verse is only measured (0): its
 # classical readings (朝 zhāo, 说 yuè) pulled common words of modern text (朝代 zhāodài) and its own
-# sentences read no better for them.
+# sentences read no better for them. Those files give the less common reading in half their lines,
+# so a sentence of theirs weighs more than 1 only for a character that ANCHORED benchmark sentences
+# or more teach as running text reads it: beside a score of sentences, four times their rare
+# readings taught a common character its rare reading wherever nothing called for it (和 huó between
+# two nouns).
 REGISTER_WEIGHT = {"everyday_a": 4, "everyday_b": 4, "names": 1, "verse": 0, "traditional": 4}
+ANCHORED = 100
 TRADITIONAL = "traditional"
 
 
@@ -124,13 +129,20 @@ def is_held_out_of_register(line):
     return zlib.crc32(sentence(line).encode()) % 4 == 0
 
 
+def labelled_character(line):
+    return line.split(MARK)[1]
+
+
 def training_lines(fold):
     """(line, label, weight) of every training sentence, the traditional characters folded by fold."""
     lines = [(text, label, 1) for text, label in labelled_lines("g2pl_train")]
     lines += [(text, label, 1) for text, label in labelled_lines("cpp_dev") if not is_held_out(text)]
+    taught = collections.Counter(labelled_character(text) for text, _, _ in lines)
     for name, weight in REGISTER_WEIGHT.items():
-        lines += [(fold(text) if name == TRADITIONAL else text, label, weight)
-                  for text, label in labelled_lines(name) if weight and not is_held_out_of_register(text)]
+        for text, label in labelled_lines(name):
+            if weight and not is_held_out_of_register(text):
+                text = fold(text) if name == TRADITIONAL else text
+                lines.append((text, label, weight if taught[labelled_character(text)] >= ANCHORED else 1))
     return lines
 
 

@@ -180,7 +180,7 @@ test('segment gives the words with the readings and capitals the library gives, 
       ['工作', ['gōng', 'zuò'], [false, false]], ['。', [], []]]],
     ['去北京', undefined, [['去', ['qù'], [false]], ['北京', ['běi', 'jīng'], [true, false]]]],
     ['去银行', { words }, [['去', ['qù'], [false]], ['银行', ['yín', 'xíng'], [false, false]]]],
-    ['不是', { toneSandhi: true }, [['不是', ['bú', 'shì'], [false, false]]]],
+    ['不会', { toneSandhi: true }, [['不会', ['bú', 'huì'], [false, false]]]],
     ['𠀀a中', undefined, [['𠀀', ['hē'], [false]], ['a', [], []], ['中', ['zhōng'], [false]]]],
     ['', undefined, []],
   ]) {

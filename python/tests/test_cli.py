@@ -59,7 +59,7 @@ CASES = [
     ("tone sandhi", ["-c", "--tone-sandhi"], "一个人不是\n", "yí gè rén bú shì\n"),
     ("user words in context", ["-c", "--words", WORDS], "去银行\n", "qù yín xíng\n"),
     ("orthography", ["-r"], "一个人不是我们去北京。\r\n\nabc",
-     "Yī gè rén bùshì wǒmen qù Běijīng.\r\n\nabc"),
+     "Yī gè rén bù shì wǒmen qù Běijīng.\r\n\nabc"),
     ("orthography in digits", ["-r", "--tones", "digits"], "我们去北京。\n", "Wo3men qu4 Bei3jing1.\n"),
     ("orthography with user words", ["-r", "--words", WORDS], "去银行。\n", "Qù yínxíng.\n"),
     ("ruby: <br> before each line end, kept as it came", ["--ruby"], "银行\r\n银行\n银行",

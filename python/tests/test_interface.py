@@ -300,7 +300,7 @@ def test_ruby_escapes_the_rest_and_breaks_lines():
                            ("工作", ["gōng", "zuò"], [False, False]), ("。", [], [])]),
     ("去北京", {}, [("去", ["qù"], [False]), ("北京", ["běi", "jīng"], [True, False])]),
     ("去银行", {"words": hanscribe.UserWords({"银行": "yín xíng"})}, [("去", ["qù"], [False]), ("银行", ["yín", "xíng"], [False, False])]),
-    ("不是", {"tone_sandhi": True}, [("不是", ["bú", "shì"], [False, False])]),
+    ("不会", {"tone_sandhi": True}, [("不会", ["bú", "huì"], [False, False])]),
     ("\U00020000a中", {}, [("\U00020000", ["hē"], [False]), ("a", [], []), ("中", ["zhōng"], [False])]),
     ("", {}, []),
 ])

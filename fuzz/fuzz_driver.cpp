@@ -24,8 +24,8 @@ using hanscribe::fuzz::isValidUtf8;
 using hanscribe::Args;
 using Lists = std::vector<std::vector<std::string>>;
 
-// The ten style codes and some outside them.
-constexpr std::int64_t kStyleCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, INT64_MIN, INT64_MAX};
+// The style codes, the ten in letters and zhuyin, and some outside them.
+constexpr std::int64_t kStyleCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, INT64_MIN, INT64_MAX};
 
 // The fuzz input's readings, handed out from a place that depends on the code point so that
 // different characters get different lists. It is asked only about code points the dictionary does
@@ -77,12 +77,13 @@ void checkConversions(std::string_view text, const Args& a) {
   require(lists == viaSinglePinyin(text, a), "Pinyin and SinglePinyin differ");
 }
 
-// The dictionary's rendered readings live in fixed slots, which relies on rendering never growing a
-// reading; and a reading that is valid UTF-8 must stay so in every style.
+// The dictionary's rendered readings live in fixed slots, which relies on rendering in letters never
+// growing a reading (zhuyin, three bytes a symbol, has slots sized for its syllables); and a reading
+// that is valid UTF-8 must stay so in every style.
 void checkRendering(const std::vector<std::string>& readings, const Args& a) {
   for (const std::string& reading : readings) {
     const std::string rendered = hanscribe::toFixed(reading, a);
-    require(rendered.size() <= reading.size(), "rendering grew a reading");
+    require(a.Style == hanscribe::Zhuyin || rendered.size() <= reading.size(), "rendering grew a reading");
     require(!isValidUtf8(reading) || isValidUtf8(rendered), "rendering broke valid UTF-8");
   }
 }

@@ -153,9 +153,10 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVis
   // made them large.
   thread_local ContextReading kept;
   thread_local bool keptInUse = false;
+  auto visitBlock = [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); };
   if (o.Words != nullptr || keptInUse) {
     ContextReading reading({}, o.Words);
-    readInContextByBlocks(reading, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
+    readInContextByBlocks(reading, s, o, visitBlock);
     return;
   }
   keptInUse = true;
@@ -166,7 +167,7 @@ void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVis
       keptInUse = false;
     }
   } release{s.size()};
-  readInContextByBlocks(kept, s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
+  readInContextByBlocks(kept, s, o, visitBlock);
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,

@@ -60,13 +60,20 @@ let instanceNumber = 0;
 // encoding it.
 let inputView = null;
 
+// The most bytes node:zlib is asked to inflate into one piece (see moduleBytes).
+const inflatedPieceBytes = 1 << 26;
+
 // The module's bytes. Where the package is a file (Node), read from disk and inflated by node:zlib,
 // some four times as fast as DecompressionStream there; where it is served (a page, a bundle),
 // fetched and inflated by the stream.
 async function moduleBytes() {
   if (moduleUrl.protocol === 'file:') {
-    const [{ readFile }, { gunzipSync }] = await Promise.all([import('node:fs/promises'), import('node:zlib')]);
-    return gunzipSync(await readFile(moduleUrl));
+    const [{ readFileSync }, { gunzipSync }] = await Promise.all([import('node:fs'), import('node:zlib')]);
+    const gzipped = readFileSync(moduleUrl);
+    // Inflated in one piece of the module's size, which the gzip file's last four bytes give, rather
+    // than in zlib's pieces of 16 KB joined after: a third of the time less.
+    const size = gzipped.length >= 4 ? gzipped.readUInt32LE(gzipped.length - 4) : 0;
+    return gunzipSync(gzipped, { chunkSize: Math.min(Math.max(size, 1 << 14), inflatedPieceBytes) });
   }
   const response = await fetch(moduleUrl);
   if (!response.ok) throw new Error(`hanscribe: could not load ${moduleUrl}: HTTP ${response.status}`);

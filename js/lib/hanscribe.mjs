@@ -24,6 +24,7 @@ export const Style = Object.freeze({
 
 // In the order of hanscribe::ToneForm.
 const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
+const zhuyinForm = toneForms.indexOf('zhuyin');
 
 // The most UTF-16 units a text (or a query) may have in one call, so that one this long converts
 // whatever is in it: the module's memory is at most 2 GB, and a conversion needs up to some 45 bytes
@@ -449,10 +450,16 @@ let toneConverter = null;
 
 // Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
 export function convertTones(pinyin, tones) {
+  // Most calls are short strings, for which the checks below would cost a good part of the call:
+  // those that pass them, the same checks in a few loads.
+  if (toneConverter !== null && wasm !== null && typeof pinyin === 'string' && pinyin.length <= maxTextLength) {
+    const form = tones === 'marks' ? 0 : tones === 'digits' ? 1 : tones === 'none' ? 2 : -1;
+    if (form >= 0) return toneConverter.convert(pinyin, form);
+  }
   checkReady('convertTones');
   checkText('convertTones', pinyin, 'pinyin');
   const form = toneFormOf('convertTones', tones, -1);
-  if (form === toneForms.indexOf('zhuyin')) return zhuyinOf(pinyin);
+  if (form === zhuyinForm) return zhuyinOf(pinyin);
   if (toneConverter === null) {
     wasm.hs_tone_readings();
     toneConverter = new ToneConverter(readOutput().split(' '));

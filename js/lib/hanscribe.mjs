@@ -192,7 +192,46 @@ function reserveInput(units) {
 // returns its length in bytes.
 function writeInput(text) {
   reserveInput(text.length);
-  return encoder.encodeInto(text, inputView).written;
+  return text.length <= handEncodedUnits ? encodeShort(text, inputView) : encoder.encodeInto(text, inputView).written;
+}
+
+// Texts of up to this many UTF-16 units are encoded here: encodeInto costs a sentence more than
+// writing its bytes.
+const handEncodedUnits = 128;
+
+// Writes the text into bytes as UTF-8, as encodeInto does (a lone surrogate as U+FFFD), and returns
+// its length in bytes; bytes has room for three bytes a unit.
+function encodeShort(text, bytes) {
+  let at = 0;
+  for (let i = 0; i < text.length; i++) {
+    let c = text.charCodeAt(i);
+    if (c < 0x80) {
+      bytes[at++] = c;
+      continue;
+    }
+    if (c < 0x800) {
+      bytes[at++] = 0xc0 | (c >> 6);
+      bytes[at++] = 0x80 | (c & 0x3f);
+      continue;
+    }
+    if (c >= 0xd800 && c <= 0xdfff) {
+      const low = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
+      if (c < 0xdc00 && (low & 0xfc00) === 0xdc00) {
+        const codePoint = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+        bytes[at++] = 0xf0 | (codePoint >> 18);
+        bytes[at++] = 0x80 | ((codePoint >> 12) & 0x3f);
+        bytes[at++] = 0x80 | ((codePoint >> 6) & 0x3f);
+        bytes[at++] = 0x80 | (codePoint & 0x3f);
+        i++;
+        continue;
+      }
+      c = 0xfffd;
+    }
+    bytes[at++] = 0xe0 | (c >> 12);
+    bytes[at++] = 0x80 | ((c >> 6) & 0x3f);
+    bytes[at++] = 0x80 | (c & 0x3f);
+  }
+  return at;
 }
 
 // Writes two texts one after the other (reserve room for both first); returns the second's bytes.

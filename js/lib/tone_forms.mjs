@@ -37,16 +37,16 @@ for (const plain of markedPlain) {
 }
 for (let tone = 1; tone <= 4; tone++) letters.set(marks[tone].charCodeAt(0), tone << 1);
 
-// The same for the code points up to the last of them, by index.
+// The same for the code points up to the last of them, by index, with the ASCII letters.
 const lettersUpTo = Math.max(...letters.keys()) + 1;
 const letterAt = new Int32Array(lettersUpTo);
 for (const [c, l] of letters) letterAt[c] = l;
-
-function letterOf(c) {
-  if (c >= 0x61 && c <= 0x7a) return c << 8;
-  if (c >= 0x41 && c <= 0x5a) return ((c + 0x20) << 8) | 1;
-  return c < lettersUpTo ? letterAt[c] : noLetter;
+for (let c = 0x61; c <= 0x7a; c++) {
+  letterAt[c] = c << 8;
+  letterAt[c - 0x20] = (c << 8) | 1;
 }
+
+const letterOf = (c) => (c < lettersUpTo ? letterAt[c] : noLetter);
 
 const isCombiningMark = (c) => c >= 0x300 && c <= 0x36f;
 const isDigitCode = (c) => c >= 0x30 && c <= 0x39;
@@ -223,7 +223,9 @@ export class ToneConverter {
   // where it does not, or at anything else (erhua, a syllable without a vowel, a combining mark, a
   // second word), convertAny reads the string.
   convertWord(text, form) {
-    const { next, syllable, markedLetter, text: texts, capitalText } = this.syllables;
+    const { next, syllable, markedLetter } = this.syllables;
+    const texts = this.syllables.text[form];
+    const capitalTexts = this.syllables.capitalText[form];
     const { longest } = this;
     const n = text.length;
     let out = '';
@@ -275,7 +277,7 @@ export class ToneConverter {
       // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
       if (aoe && p > 0 && !(form === 1 && toneBefore !== 0)) out += "'";
       const at = syllableNode * 5 + syllableTone;
-      out += first & 1 ? capitalText[form][at] : texts[form][at];
+      out += first & 1 ? capitalTexts[at] : texts[at];
       toneBefore = syllableTone;
       p = end;
     }

@@ -195,9 +195,9 @@ function writeInput(text) {
   return text.length <= handEncodedUnits ? encodeShort(text, inputView) : encoder.encodeInto(text, inputView).written;
 }
 
-// Texts of up to this many UTF-16 units are encoded here: encodeInto costs a sentence more than
-// writing its bytes.
-const handEncodedUnits = 128;
+// Texts of up to this many UTF-16 units (a word, a name) are encoded here: encodeInto costs such a
+// text more than writing its bytes, and a longer one less.
+const handEncodedUnits = 12;
 
 // Writes the text into bytes as UTF-8, as encodeInto does (a lone surrogate as U+FFFD), and returns
 // its length in bytes; bytes has room for three bytes a unit.

@@ -289,6 +289,7 @@ export class ToneConverter {
     return p === n ? out : out + text.slice(p);
   }
 
+  // Any string: each of its runs of letters and digits read as a whole, the rest kept.
   convertAny(text, form) {
     let out = '';
     let n = 0;

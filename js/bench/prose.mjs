@@ -1,11 +1,12 @@
 // Throughput of the package on real prose, the two ways applications call it: 1 MB of text in one
 // call, and one sentence a call. MB of UTF-8 input per second, best of several runs.
-//   node bench/prose.mjs [--runs=N] [--mb=N] [--against=PATH] FILE...
+//   node bench/prose.mjs [--runs=N] [--mb=N] [--against=PATH] [--json] FILE...
 // A FILE is either plain text, one sentence a line, or a file of labelled sentences (.tsv: the
 // sentence, a tab and a label, with the character of the label between two U+2581 marks), such as
 // the labelled polyphone sentences; duplicate sentences are dropped. With --against, PATH is the
 // lib/hanscribe.mjs of another build of the package (an older one, say): both run in this process,
-// their runs in turn, and the table gives both and how many times as fast this build is.
+// their runs in turn, and the table gives both and how many times as fast this build is. With
+// --json, the figures as one JSON object, for js/bench/run, in place of the table.
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import * as hs from '../lib/hanscribe.mjs';
@@ -15,9 +16,10 @@ const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(nam
 const runs = Number(option('runs') ?? 5);
 const megabytes = Number(option('mb') ?? 1);
 const against = option('against');
+const json = args.includes('--json');
 const files = args.filter((a) => !a.startsWith('--'));
 if (files.length === 0) {
-  console.error('usage: node bench/prose.mjs [--runs=N] [--mb=N] [--against=PATH] FILE... (plain text one sentence a line, or labelled .tsv)');
+  console.error('usage: node bench/prose.mjs [--runs=N] [--mb=N] [--against=PATH] [--json] FILE... (plain text one sentence a line, or labelled .tsv)');
   process.exit(2);
 }
 
@@ -72,6 +74,14 @@ function measure(packages, convert) {
 const other = against === undefined ? null : await import(pathToFileURL(against).href);
 const packages = other === null ? [hs] : [other, hs];
 for (const p of packages) await p.ready;
+// One pass first, unmeasured, for the optimizing tier and the numbering of the reading lists.
+for (const [, convert] of cases) for (const p of packages) for (const sentence of sentences) convert(p, sentence);
+const figures = cases.map(([name, convert]) => [name, measure(packages, convert)]);
+if (json) {
+  // Each case's rates of the builds, the one against first: [MB/s in one call, MB/s a sentence a call].
+  console.log(JSON.stringify({ runs, sentences: sentences.length, bytes: allBytes, oneCallBytes: textBytes, cases: Object.fromEntries(figures) }));
+  process.exit(0);
+}
 const mb = (n) => `${n.toFixed(1)} MB/s`;
 const whole = `${(textBytes / 1e6).toFixed(1)} MB in one call`;
 console.log(`prose: ${sentences.length} sentences, ${(allBytes / 1e6).toFixed(2)} MB; one call: ${(textBytes / 1e6).toFixed(2)} MB; best of ${runs} runs`);
@@ -83,14 +93,10 @@ if (other === null) {
   console.log(`| case | against: ${whole} | against: one sentence a call | ${whole} | one sentence a call | × against (one call) | × against (a sentence) |`);
   console.log('|---|---|---|---|---|---|---|');
 }
-// One pass first, unmeasured, for the optimizing tier and the numbering of the reading lists.
-for (const [, convert] of cases) for (const p of packages) for (const sentence of sentences) convert(p, sentence);
-for (const [name, convert] of cases) {
-  const figures = measure(packages, convert);
+for (const [name, [[oldWhole, oldSentence], [newWhole, newSentence] = []]] of figures) {
   if (other === null) {
-    console.log(`| ${name} | ${mb(figures[0][0])} | ${mb(figures[0][1])} |`);
+    console.log(`| ${name} | ${mb(oldWhole)} | ${mb(oldSentence)} |`);
   } else {
-    const [[oldWhole, oldSentence], [newWhole, newSentence]] = figures;
     console.log(`| ${name} | ${mb(oldWhole)} | ${mb(oldSentence)} | ${mb(newWhole)} | ${mb(newSentence)} | ${(newWhole / oldWhole).toFixed(2)} | ${(newSentence / oldSentence).toFixed(2)} |`);
   }
 }

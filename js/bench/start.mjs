@@ -1,11 +1,12 @@
 // The package's start and its tone forms, the two costs a short run feels:
-//   node bench/start.mjs [--runs=N] [--against=PATH] FILE...
+//   node bench/start.mjs [--runs=N] [--against=PATH] [--json] FILE...
 // Start: a fresh Node process imports the package, awaits ready and converts one sentence in
 // context; the time from before the import to after the call, best and median of the runs. Tone
 // forms: convertTones on 20,000 short strings, the words of the FILEs' sentences (plain text, one
 // sentence a line, or labelled .tsv as bench/prose.mjs reads them) romanized with tone digits, into
 // marks, and those marks back into digits; MB of UTF-8 input per second, best of the runs. With
-// --against, PATH is the lib/hanscribe.mjs of another build, measured in turn in the same runs.
+// --against, PATH is the lib/hanscribe.mjs of another build, measured in turn in the same runs. With
+// --json, the figures as one JSON object, for js/bench/run, in place of the table.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -15,9 +16,10 @@ const args = process.argv.slice(2);
 const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
 const runs = Number(option('runs') ?? 15);
 const against = option('against');
+const json = args.includes('--json');
 const files = args.filter((a) => !a.startsWith('--'));
 if (files.length === 0) {
-  console.error('usage: node bench/start.mjs [--runs=N] [--against=PATH] FILE... (plain text one sentence a line, or labelled .tsv)');
+  console.error('usage: node bench/start.mjs [--runs=N] [--against=PATH] [--json] FILE... (plain text one sentence a line, or labelled .tsv)');
   process.exit(2);
 }
 
@@ -71,11 +73,22 @@ for (let i = 0; i < runs; i++) entries.forEach(([, path], k) => starts[k].push(s
 for (const [, p] of packages) for (const s of digits) p.convertTones(s, 'marks');
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const toMarks = bestRates(digits, 'marks');
+const toDigits = bestRates(marks, 'digits');
+if (json) {
+  console.log(JSON.stringify({
+    runs,
+    strings: digits.length,
+    bytes: bytes(digits),
+    builds: packages.map(([name], k) => ({
+      name, startBest: Math.min(...starts[k]), startMedian: median(starts[k]), toMarks: toMarks[k], toDigits: toDigits[k],
+    })),
+  }));
+  process.exit(0);
+}
 console.log(`start: best and median of ${runs} processes; convertTones: ${digits.length} strings (${(bytes(digits) / 1e6).toFixed(2)} MB in digits), best of ${runs} runs`);
 console.log(`| build | import, ready and a first call | convertTones digits → marks | marks → digits |`);
 console.log('|---|---|---|---|');
-const toMarks = bestRates(digits, 'marks');
-const toDigits = bestRates(marks, 'digits');
 const rates = packages.map((_, k) => [toMarks[k], toDigits[k]]);
 packages.forEach(([name], k) => {
   const ms = (v) => `${v.toFixed(1)} ms`;

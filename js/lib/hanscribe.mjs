@@ -24,6 +24,7 @@ export const Style = Object.freeze({
 
 // In the order of hanscribe::ToneForm.
 const toneForms = ['marks', 'digits', 'none', 'zhuyin'];
+const zhuyinForm = toneForms.indexOf('zhuyin');
 
 // The most UTF-16 units a text (or a query) may have in one call, so that one this long converts
 // whatever is in it: the module's memory is at most 2 GB, and a conversion needs up to some 45 bytes
@@ -60,13 +61,20 @@ let instanceNumber = 0;
 // encoding it.
 let inputView = null;
 
+// The most bytes node:zlib is asked to inflate into one piece (see moduleBytes).
+const inflatedPieceBytes = 1 << 26;
+
 // The module's bytes. Where the package is a file (Node), read from disk and inflated by node:zlib,
 // some four times as fast as DecompressionStream there; where it is served (a page, a bundle),
 // fetched and inflated by the stream.
 async function moduleBytes() {
   if (moduleUrl.protocol === 'file:') {
-    const [{ readFile }, { gunzipSync }] = await Promise.all([import('node:fs/promises'), import('node:zlib')]);
-    return gunzipSync(await readFile(moduleUrl));
+    const [{ readFileSync }, { gunzipSync }] = await Promise.all([import('node:fs'), import('node:zlib')]);
+    const gzipped = readFileSync(moduleUrl);
+    // Inflated in one piece of the module's size, which the gzip file's last four bytes give, rather
+    // than in zlib's pieces of 16 KB joined after: a third of the time less.
+    const size = gzipped.length >= 4 ? gzipped.readUInt32LE(gzipped.length - 4) : 0;
+    return gunzipSync(gzipped, { chunkSize: Math.min(Math.max(size, 1 << 14), inflatedPieceBytes) });
   }
   const response = await fetch(moduleUrl);
   if (!response.ok) throw new Error(`hanscribe: could not load ${moduleUrl}: HTTP ${response.status}`);
@@ -184,7 +192,46 @@ function reserveInput(units) {
 // returns its length in bytes.
 function writeInput(text) {
   reserveInput(text.length);
-  return encoder.encodeInto(text, inputView).written;
+  return text.length <= handEncodedUnits ? encodeShort(text, inputView) : encoder.encodeInto(text, inputView).written;
+}
+
+// Texts of up to this many UTF-16 units (a word, a name) are encoded here: encodeInto costs such a
+// text more than writing its bytes, and a longer one less.
+const handEncodedUnits = 12;
+
+// Writes the text into bytes as UTF-8, as encodeInto does (a lone surrogate as U+FFFD), and returns
+// its length in bytes; bytes has room for three bytes a unit.
+function encodeShort(text, bytes) {
+  let at = 0;
+  for (let i = 0; i < text.length; i++) {
+    let c = text.charCodeAt(i);
+    if (c < 0x80) {
+      bytes[at++] = c;
+      continue;
+    }
+    if (c < 0x800) {
+      bytes[at++] = 0xc0 | (c >> 6);
+      bytes[at++] = 0x80 | (c & 0x3f);
+      continue;
+    }
+    if (c >= 0xd800 && c <= 0xdfff) {
+      const low = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
+      if (c < 0xdc00 && (low & 0xfc00) === 0xdc00) {
+        const codePoint = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+        bytes[at++] = 0xf0 | (codePoint >> 18);
+        bytes[at++] = 0x80 | ((codePoint >> 12) & 0x3f);
+        bytes[at++] = 0x80 | ((codePoint >> 6) & 0x3f);
+        bytes[at++] = 0x80 | (codePoint & 0x3f);
+        i++;
+        continue;
+      }
+      c = 0xfffd;
+    }
+    bytes[at++] = 0xe0 | (c >> 12);
+    bytes[at++] = 0x80 | ((c >> 6) & 0x3f);
+    bytes[at++] = 0x80 | (c & 0x3f);
+  }
+  return at;
 }
 
 // Writes two texts one after the other (reserve room for both first); returns the second's bytes.
@@ -442,10 +489,16 @@ let toneConverter = null;
 
 // Pinyin rewritten, syllable by syllable, in another tone form; what is not toned pinyin is kept.
 export function convertTones(pinyin, tones) {
+  // Most calls are short strings, for which the checks below would cost a good part of the call:
+  // those that pass them, the same checks in a few loads.
+  if (toneConverter !== null && wasm !== null && typeof pinyin === 'string' && pinyin.length <= maxTextLength) {
+    const form = tones === 'marks' ? 0 : tones === 'digits' ? 1 : tones === 'none' ? 2 : -1;
+    if (form >= 0) return toneConverter.convert(pinyin, form);
+  }
   checkReady('convertTones');
   checkText('convertTones', pinyin, 'pinyin');
   const form = toneFormOf('convertTones', tones, -1);
-  if (form === toneForms.indexOf('zhuyin')) return zhuyinOf(pinyin);
+  if (form === zhuyinForm) return zhuyinOf(pinyin);
   if (toneConverter === null) {
     wasm.hs_tone_readings();
     toneConverter = new ToneConverter(readOutput().split(' '));

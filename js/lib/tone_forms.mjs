@@ -37,18 +37,19 @@ for (const plain of markedPlain) {
 }
 for (let tone = 1; tone <= 4; tone++) letters.set(marks[tone].charCodeAt(0), tone << 1);
 
-// The same for the code points up to the last of them, by index.
+// The same for the code points up to the last of them, by index, with the ASCII letters.
 const lettersUpTo = Math.max(...letters.keys()) + 1;
 const letterAt = new Int32Array(lettersUpTo);
 for (const [c, l] of letters) letterAt[c] = l;
-
-function letterOf(c) {
-  if (c >= 0x61 && c <= 0x7a) return c << 8;
-  if (c >= 0x41 && c <= 0x5a) return ((c + 0x20) << 8) | 1;
-  return c < lettersUpTo ? letterAt[c] : noLetter;
+for (let c = 0x61; c <= 0x7a; c++) {
+  letterAt[c] = c << 8;
+  letterAt[c - 0x20] = (c << 8) | 1;
 }
 
+const letterOf = (c) => (c < lettersUpTo ? letterAt[c] : noLetter);
+
 const isCombiningMark = (c) => c >= 0x300 && c <= 0x36f;
+const isDigitCode = (c) => c >= 0x30 && c <= 0x39;
 const beginsWithAOE = (letter) => letter === 0x61 || letter === 0x6f || letter === 0x65 || letter === 0x45;
 const isVowel = new Uint8Array(128);
 for (const vowel of 'aeiouvE') isVowel[vowel.charCodeAt(0)] = 1;
@@ -117,17 +118,23 @@ class Syllables {
       if (!this.forms.has(key * 8 + tone)) this.forms.set(key * 8 + tone, reading);
     }
     // For the syllable that ends at a node, at node * 5 + tone: which of its letters carries the
-    // mark, and its text in each tone form without erhua (marks, digits); at node, without a tone.
+    // mark, and its text without erhua in each tone form (text[form]: marks, digits, none), and the
+    // same with its first letter a capital (capitalText[form]), the way a text's first word and
+    // names are written.
     this.markedLetter = new Int8Array(this.nodes * 5);
-    this.markedText = new Array(this.nodes * 5);
-    this.digitsText = new Array(this.nodes * 5);
-    this.plainText = new Array(this.nodes);
+    this.text = [0, 1, 2].map(() => new Array(this.nodes * 5));
+    this.capitalText = [0, 1, 2].map(() => new Array(this.nodes * 5));
     for (const key of this.keys) {
       const node = this.nodeOf(key);
-      this.plainText[node] = plain(lettersOfKey(key));
+      const plainText = plain(lettersOfKey(key));
       for (let tone = 0; tone <= 4; tone++) {
-        [this.markedText[node * 5 + tone], this.markedLetter[node * 5 + tone]] = this.markedForm(key, tone);
-        this.digitsText[node * 5 + tone] = this.plainText[node] + (tone === 0 ? '' : tone);
+        const at = node * 5 + tone;
+        let markedText;
+        [markedText, this.markedLetter[at]] = this.markedForm(key, tone);
+        [markedText, plainText + (tone === 0 ? '' : tone), plainText].forEach((text, form) => {
+          this.text[form][at] = text;
+          this.capitalText[form][at] = capitalized(text, 1);
+        });
       }
     }
   }
@@ -206,25 +213,104 @@ export class ToneConverter {
 
   // form: 0 marks, 1 digits, 2 none.
   convert(text, form) {
+    return this.convertWord(text, form) ?? this.convertAny(text, form);
+  }
+
+  // The common short string in one pass, or null for convertAny: a word of syllables, each of
+  // letters with one tone mark at most or followed by a tone digit, only the word's first letter a
+  // capital, and after the word nothing that is part of pinyin (zhong1guo2, Běijīng, ri4,). Each
+  // syllable is the longest the letters spell, as read takes it where that lets the rest read too;
+  // where it does not, or at anything else (erhua, a syllable without a vowel, a combining mark, a
+  // second word), convertAny reads the string.
+  convertWord(text, form) {
+    const { next, syllable, markedLetter } = this.syllables;
+    const texts = this.syllables.text[form];
+    const capitalTexts = this.syllables.capitalText[form];
+    const { longest } = this;
+    const n = text.length;
+    let out = '';
+    let p = 0;
+    let toned = false;
+    let toneBefore = 0;  // of the syllable before
+    let afterDigit = false;
+    while (p < n) {
+      const first = letterOf(text.charCodeAt(p));
+      if (first >> 8 === 0 && p > 0) break;
+      let node = 0;
+      let tone = 0;
+      let marked = 0;
+      let vowel = false;
+      let length = 0;
+      let syllableNode = 0;
+      let syllableTone = 0;
+      for (let k = 0; k < longest && p + k < n; k++) {
+        const l = k === 0 ? first : letterOf(text.charCodeAt(p + k));
+        const t = (l >> 1) & 7;
+        if (l >> 8 === 0 || (l & 1 && p + k !== 0) || (t !== 0 && tone !== 0)) break;
+        node = next[node * 28 + letterCode(l >> 8)];
+        if (node === 0) break;
+        if (t !== 0) {
+          tone = t;
+          marked = k;
+        }
+        vowel ||= isVowel[l >> 8] === 1;
+        if (vowel && syllable[node] && (tone === 0 || markedLetter[node * 5 + tone] === marked)) {
+          length = k + 1;
+          syllableNode = node;
+          syllableTone = tone;
+        }
+      }
+      // A syllable that begins with a, o or e follows another only after a digit (or an apostrophe,
+      // which ends the word).
+      const aoe = beginsWithAOE(first >> 8);
+      if (length === 0 || (aoe && p > 0 && !afterDigit)) return null;
+      let end = p + length;
+      const c = end < n ? text.charCodeAt(end) : 0;
+      afterDigit = isDigitCode(c);
+      if (afterDigit) {
+        if (syllableTone !== 0 || c > 0x35) return null;
+        syllableTone = (c - 0x30) % 5;
+        toned = true;
+        end++;
+      }
+      toned ||= syllableTone !== 0;
+      // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
+      if (aoe && p > 0 && !(form === 1 && toneBefore !== 0)) out += "'";
+      const at = syllableNode * 5 + syllableTone;
+      out += first & 1 ? capitalTexts[at] : texts[at];
+      toneBefore = syllableTone;
+      p = end;
+    }
+    for (let i = p; i < n; i++) {
+      const c = text.charCodeAt(i);
+      if (letterOf(c) !== noLetter || isDigitCode(c) || (c >= 0xd800 && c <= 0xdfff)) return null;
+    }
+    if (!toned) return text;
+    return p === n ? out : out + text.slice(p);
+  }
+
+  // Any string: each of its runs of letters and digits read as a whole, the rest kept.
+  convertAny(text, form) {
     let out = '';
     let n = 0;
     let runBegin = 0;
     let copiedTo = 0;  // text before this is in out
+    let { letter, tone, capital } = this;
     for (let i = 0; i < text.length; i++) {
       const c = text.charCodeAt(i);
       const l = letterOf(c);
       const isDigit = c >= 0x30 && c <= 0x39;
       if (l >> 8 === 0 && l !== noLetter && n > 0) {
         // A combining mark on a letter of the run; a second one, or one on a digit, is not pinyin.
-        this.tone[n - 1] = this.letter[n - 1] !== 0 && this.tone[n - 1] === 0 ? (l >> 1) & 7 : badTone;
+        tone[n - 1] = letter[n - 1] !== 0 && tone[n - 1] === 0 ? (l >> 1) & 7 : badTone;
         continue;
       }
       if (l >> 8 !== 0 || isDigit) {
         if (n === 0) runBegin = i;
-        if (n === this.letter.length) this.growKeeping(n * 2);
-        this.letter[n] = l >> 8;
-        this.tone[n] = isDigit ? c - 0x30 : (l >> 1) & 7;
-        this.capital[n] = l & 1;
+        if (n === letter.length) ({ letter, tone, capital } = this.growKeeping(n * 2));
+        letter[n] = l >> 8;
+        tone[n] = isDigit ? c - 0x30 : (l >> 1) & 7;
+        capital[n] = l & 1;
         n++;
         continue;
       }
@@ -244,7 +330,8 @@ export class ToneConverter {
         }
       }
     }
-    if (n > 0) return out + text.slice(copiedTo, runBegin) + this.run(text, runBegin, text.length, n, form);
+    // Most short strings are one run, which is then the whole result.
+    if (n > 0) return runBegin === 0 ? this.run(text, 0, text.length, n, form) : out + text.slice(copiedTo, runBegin) + this.run(text, runBegin, text.length, n, form);
     return copiedTo === 0 ? text : out + text.slice(copiedTo);
   }
 
@@ -254,6 +341,7 @@ export class ToneConverter {
     this.letter.set(letter);
     this.tone.set(tone);
     this.capital.set(capital);
+    return this;
   }
 
   // The run of n tokens in text from begin to end: rewritten if it reads wholly as syllables and
@@ -388,19 +476,16 @@ export class ToneConverter {
     const vowel = this.hasVowel(p, length);
     if (!vowel && p !== 0) return false;
     const end = p + length;
-    // The syllable takes `tokens` tokens: a syllable without a vowel must be all of the run, and the
-    // rest of the run must read.
-    const fits = (tokens) => (vowel || tokens === n) && this.restReads(p + tokens, n);
     let flags = -1;
     if (this.isDigitAt(end, n, tone)) {
-      if (fits(length + 1)) flags = digitFlag;
-      else if (this.isRAt(end + 1, n) && fits(length + 2)) flags = digitFlag | erhuaFlag;
-    } else if (this.isRAt(end, n) && this.isDigitAt(end + 1, n, tone) && fits(length + 2)) {
+      if (this.fits(p, length + 1, n, vowel)) flags = digitFlag;
+      else if (this.isRAt(end + 1, n) && this.fits(p, length + 2, n, vowel)) flags = digitFlag | erhuaFlag;
+    } else if (this.isRAt(end, n) && this.isDigitAt(end + 1, n, tone) && this.fits(p, length + 2, n, vowel)) {
       flags = digitFlag | erhuaFlag | rBeforeDigitFlag;
     }
     if (flags < 0) {
-      if (fits(length)) flags = 0;
-      else if (this.isRAt(end, n) && fits(length + 1)) flags = erhuaFlag;
+      if (this.fits(p, length, n, vowel)) flags = 0;
+      else if (this.isRAt(end, n) && this.fits(p, length + 1, n, vowel)) flags = erhuaFlag;
       else return false;
     }
     this.readLetters[p] = length;
@@ -408,6 +493,12 @@ export class ToneConverter {
     this.readFlags[p] = flags;
     this.reads[p] = 1;
     return true;
+  }
+
+  // Whether the syllable at p may take `tokens` tokens: one without a vowel must be all of the run,
+  // and the rest of the run must read.
+  fits(p, tokens, n, vowel) {
+    return (vowel || tokens === n) && this.restReads(p + tokens, n);
   }
 
   // A digit that ends a syllable in the given tone (none: a mark and a digit are two tones).
@@ -440,16 +531,17 @@ export class ToneConverter {
     let out = '';
     // As pinyin writes it (xī'ān), but a digit already ends the syllable before (xi1an1).
     if (beginsWithAOE(this.letter[p]) && toneBefore >= 0 && !(form === 1 && toneBefore !== 0)) out = "'";
-    const node = this.readNode[p];
-    const { syllables } = this;
-    let syllable;
-    if (flags & erhuaFlag) {
-      syllable = `${form === 0 ? syllables.markedText[node * 5 + tone] : syllables.plainText[node]}r${form === 1 && tone !== 0 ? tone : ''}`;
-    } else {
-      syllable = form === 0 ? syllables.markedText[node * 5 + tone] : form === 1 ? syllables.digitsText[node * 5 + tone] : syllables.plainText[node];
-    }
+    const at = this.readNode[p] * 5 + tone;
+    const erhua = (flags & erhuaFlag) !== 0;
+    // With erhua, the r (and in digits the tone after it) follows the syllable written without a tone
+    // digit.
+    const base = erhua && form === 1 ? 2 : form;
+    const syllableCapitals = capitals & ((1 << count) - 1);
+    const { text, capitalText } = this.syllables;
+    out += syllableCapitals === 0 ? text[base][at] : syllableCapitals === 1 ? capitalText[base][at] : capitalized(text[base][at], syllableCapitals);
     this.toneWritten = tone;
-    return out + (capitals === 0 ? syllable : capitalized(syllable, capitals));
+    if (!erhua) return out;
+    return out + (capitals & (1 << count) ? 'R' : 'r') + (form === 1 && tone !== 0 ? tone : '');
   }
 }
 

@@ -61,6 +61,16 @@ test('a lone surrogate converts as U+FFFD', () => {
   assert.equal(hs.romanize('a\ud800b'), 'a\ufffdb');
 });
 
+test('a short text goes into the module as the same text made long does', () => {
+  // Characters of one to four bytes of UTF-8 and lone surrogates, at the start, the middle and the
+  // end; the long text ends with a line of letters, which the conversion keeps as they are.
+  const long = `\n${'x'.repeat(300)}`;
+  for (const text of ['中国', 'aé中ü国', '\u07ff\u0800中\uffff', '𠀀中文😀', '\udc00中\ud800', '中\ud83d', 'ñ\ud83d\ude00x', '']) {
+    assert.equal(`${hs.romanize(text)}${long}`, hs.romanize(`${text}${long}`), text);
+    assert.deepEqual(hs.pinyin(text, { context: true }), hs.pinyin(`${text}${long}`, { context: true }), text);
+  }
+});
+
 test('results: a new array each call, of frozen reading lists', () => {
   const first = hs.pinyin('中国中');
   const second = hs.pinyin('中国中');

@@ -110,6 +110,8 @@ test('convertTones: the texts romanized, and lines partly pinyin, into every ton
     'xīa xīān', 'café naïve', '中文 «ni» ÷', 'hao3 mei2 gou3 gui4 liu2',
     ...texts().flatMap((text) => [hs.romanize(text), hs.romanize(text, { tones: 'digits' })]),
   ];
+  // Each word alone too, as most calls give it: a string of one word is read in a pass of its own.
+  lines.push(...lines.flatMap((line) => line.split(' ')));
   for (const tones of ['marks', 'digits', 'none']) {
     assert.deepEqual(lines.map((line) => hs.convertTones(line, tones)), referenceLines(['tones', tones], lines), tones);
   }
@@ -149,6 +151,8 @@ test('convertTones: lines of syllables, letters, digits and marks in random orde
   const lines = pinyinLikeLines(50000, 7);
   // Long runs too, which are read from their end back: lines glued without their spaces.
   for (let k = 0; k + 40 <= 20000; k += 40) lines.push(lines.slice(k, k + 40).join('').replaceAll(' ', ''));
+  // And the words of lines alone, which are read in a pass of their own.
+  lines.push(...lines.slice(0, 20000).flatMap((line) => line.split(' ')));
   for (const tones of ['marks', 'digits', 'none']) {
     const expected = referenceLines(['tones', tones], lines.map((line) => line.replaceAll(/[\ud800-\udfff](?![\udc00-\udfff])/gu, '\ufffd')));
     assert.deepEqual(lines.map((line) => hs.convertTones(line, tones)), expected, tones);

@@ -1,13 +1,15 @@
 // Sorting names by pinyin through the package, beside the engine's own collator on the same list:
 // the keys of 1,000,000 names, one call each and a list a call, the list sorted by them, and sorted
 // by the collator's compare; then compare against the collator on a tenth of the list. Best of several runs, wall-clock time.
-//   node bench/sort.mjs [--count=N] [--runs=N]
+//   node bench/sort.mjs [--count=N] [--runs=N] [--json]
+// --json prints the seconds of each case, by its key, as one JSON object (js/bench/run reads it).
 import * as hs from '../lib/hanscribe.mjs';
 import { names } from './names.mjs';
 
 const option = (name, fallback) => Number(process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback);
 const count = option('count', 1_000_000);
 const runs = option('runs', 3);
+const json = process.argv.includes('--json');
 
 await hs.ready;
 const list = names(count);
@@ -36,20 +38,22 @@ function sortedByKeys(items) {
 
 const rate = (items, seconds) => `${(items / seconds / 1e6).toFixed(2)} M names/s`;
 const cases = [
-  [`sortKey, ${count} names`, count, () => keysOf(list)],
-  [`sortKeys, ${count} names`, count, () => listKeysOf(list)],
-  [`sorted by sortKeys (keys made, then sorted), ${count} names`, count, () => sortedByKeys(list)],
-  [`sorted by Intl.Collator('zh-u-co-pinyin').compare, ${count} names`, count, () => [...list].sort(collator.compare)],
-  [`sorted by compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort((a, b) => hs.compare(a, b, options))],
-  [`sorted by Intl.Collator('zh-u-co-pinyin').compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort(collator.compare)],
+  ['sortKey', `sortKey, ${count} names`, count, () => keysOf(list)],
+  ['sortKeys', `sortKeys, ${count} names`, count, () => listKeysOf(list)],
+  ['sortedByKeys', `sorted by sortKeys (keys made, then sorted), ${count} names`, count, () => sortedByKeys(list)],
+  ['sortedByCollator', `sorted by Intl.Collator('zh-u-co-pinyin').compare, ${count} names`, count, () => [...list].sort(collator.compare)],
+  ['sortedByCompare', `sorted by compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort((a, b) => hs.compare(a, b, options))],
+  ['tenthByCollator', `sorted by Intl.Collator('zh-u-co-pinyin').compare, ${tenth.length} names`, tenth.length, () => [...tenth].sort(collator.compare)],
 ];
 
-console.log(`Node ${process.version}; best of ${runs} runs`);
-console.log('| case | time | rate |');
-console.log('|---|---|---|');
 // One pass first, unmeasured, for the engine's optimizing tier.
 keysOf(tenth);
-for (const [name, items, run] of cases) {
-  const seconds = best(run);
-  console.log(`| ${name} | ${seconds.toFixed(2)} s | ${rate(items, seconds)} |`);
+const seconds = Object.fromEntries(cases.map(([key, , , run]) => [key, best(run)]));
+if (json) {
+  console.log(JSON.stringify({ count, tenth: tenth.length, runs, seconds }));
+} else {
+  console.log(`Node ${process.version}; best of ${runs} runs`);
+  console.log('| case | time | rate |');
+  console.log('|---|---|---|');
+  for (const [key, name, items] of cases) console.log(`| ${name} | ${seconds[key].toFixed(2)} s | ${rate(items, seconds[key])} |`);
 }

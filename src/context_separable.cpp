@@ -13,7 +13,9 @@ namespace {
 // The most characters between the verb and its object.
 constexpr std::size_t kMostBetween = 3;
 
-bool isAlone(const Unit& u) { return u.entry >= 0 && (u.flags & (Unit::kInWord | kUserWordUnit)) == 0; }
+// Asked of every unit, these two evaluate all their terms: a branch on each would follow no pattern
+// the processor could learn.
+bool isAlone(const Unit& u) { return (u.entry >= 0) & ((u.flags & (Unit::kInWord | kUserWordUnit)) == 0); }
 
 // The parts of speech readSeparatedVerbs asks about, by tag number: asked of nearly every unit, so
 // worked out once from the tags' names. What may stand between a verb and its object: a numeral, a
@@ -37,7 +39,7 @@ const TagKinds& tagKinds() {
 }
 
 bool mayStandBetween(const Unit& u, const TagKinds& kinds) {
-  return u.entry >= 0 && (u.flags & kUserWordUnit) == 0 && kinds.between[u.tag];
+  return (u.entry >= 0) & ((u.flags & kUserWordUnit) == 0) & kinds.between[u.tag];
 }
 
 // Whether a reading is in the neutral tone: the second syllable of a verb and its complement or its
@@ -69,7 +71,7 @@ int objectReading(const Unit& verb, const Unit& object) {
 void readSeparatedVerbs(std::span<Unit> units) {
   const TagKinds& kinds = tagKinds();
   for (std::size_t j = 2; j < units.size(); ++j) {
-    if (!isAlone(units[j])) continue;
+    if (!(isAlone(units[j]) & mayStandBetween(units[j - 1], kinds))) continue;
     // Back over what may stand between, to a verb cut alone.
     for (std::size_t i = j - 1; i > 0 && j - i <= kMostBetween + 1 && mayStandBetween(units[i], kinds); --i) {
       const Unit& verb = units[i - 1];

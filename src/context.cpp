@@ -164,7 +164,6 @@ ContextReading& readAsName(ContextReading& reading) {
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
   std::vector<std::vector<std::string>> lists;
-  lists.reserve(utf8::leadByteCount(s));
   readInContextByBlocksKept(s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists, o.CommonReadings); });
   return lists;
 }

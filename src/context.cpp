@@ -215,6 +215,8 @@ std::vector<Word> Segment(std::string_view text, ContextOptions o) {
       while (j < units.size() && units[j].entry < 0) ++j;
     } else {
       while (j < units.size() && units[j].entry >= 0 && !(units[j].flags & Unit::kWordStart)) ++j;
+      w.readings.reserve(j - i);
+      w.capitals.reserve(j - i);
       for (std::size_t k = i; k < j; ++k) {
         w.readings.emplace_back(reading.readingText(units[k].reading));
         w.capitals.push_back((units[k].flags & Unit::kCapital) != 0);

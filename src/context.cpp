@@ -163,10 +163,8 @@ ContextReading& readAsName(ContextReading& reading) {
 }  // namespace
 
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
-  // Room for the lists of a text of one block at once; a longer text's grow as Pinyin's do, since room
-  // for all of them at once is memory mapped afresh on every call.
   std::vector<std::vector<std::string>> lists;
-  lists.reserve(utf8::leadByteCount(s.substr(0, kContextBlockBytes)));
+  lists.reserve(utf8::leadByteCount(s));
   readInContextByBlocksKept(s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists, o.CommonReadings); });
   return lists;
 }

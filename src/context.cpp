@@ -106,8 +106,9 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
   visitReadings(reading, a, collect, commonReadings);
 }
 
-// The buffers of a reading kept between calls, after a text of at most this many bytes.
-constexpr std::size_t kKeptBytes = 64 << 10;
+// The buffers of a reading kept between calls, after a block of at most this many units: a long
+// text read block by block keeps them too.
+constexpr std::size_t kKeptUnits = 64 << 10;
 
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
@@ -131,6 +132,29 @@ void readInContextByBlocks(ContextReading& reading, std::string_view s, ContextO
   use(readInContext(reading, o));
 }
 
+// readInContextByBlocks with the reading's buffers kept from call to call: a caller that converts
+// many short texts would otherwise pay for them on each. Without words of the caller's they are the
+// thread's own, unless a visitor converts another text in context while they are in use, or a text
+// without line breaks made them large.
+template <class Use>
+void readInContextByBlocksKept(std::string_view s, ContextOptions o, Use&& use) {
+  thread_local ContextReading kept;
+  thread_local bool keptInUse = false;
+  if (o.Words != nullptr || keptInUse) {
+    ContextReading reading({}, o.Words);
+    readInContextByBlocks(reading, s, o, use);
+    return;
+  }
+  keptInUse = true;
+  struct Release {
+    ~Release() {
+      if (kept.units().capacity() > kKeptUnits) kept = ContextReading();
+      keptInUse = false;
+    }
+  } release;
+  readInContextByBlocks(kept, s, o, use);
+}
+
 ContextReading& readAsName(ContextReading& reading) {
   reading.read(setSurnameReadings(reading.units()), true);
   return reading;
@@ -141,33 +165,12 @@ ContextReading& readAsName(ContextReading& reading) {
 std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a, ContextOptions o) {
   std::vector<std::vector<std::string>> lists;
   lists.reserve(utf8::leadByteCount(s));
-  ContextReading reading({}, o.Words);
-  readInContextByBlocks(reading, s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists, o.CommonReadings); });
+  readInContextByBlocksKept(s, o, [&](ContextReading& read) { appendReadingLists(read, a, lists, o.CommonReadings); });
   return lists;
 }
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit, ContextOptions o) {
-  // A caller that converts many short texts would otherwise pay for the reading's buffers on each:
-  // without words of the caller's they are the thread's own, kept from call to call, unless a
-  // visitor converts another text in context while they are in use, or a text without line breaks
-  // made them large.
-  thread_local ContextReading kept;
-  thread_local bool keptInUse = false;
-  auto visitBlock = [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); };
-  if (o.Words != nullptr || keptInUse) {
-    ContextReading reading({}, o.Words);
-    readInContextByBlocks(reading, s, o, visitBlock);
-    return;
-  }
-  keptInUse = true;
-  struct Release {
-    std::size_t size;
-    ~Release() {
-      if (size > kKeptBytes) kept = ContextReading();
-      keptInUse = false;
-    }
-  } release{s.size()};
-  readInContextByBlocks(kept, s, o, visitBlock);
+  readInContextByBlocksKept(s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
 }
 
 void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
@@ -210,6 +213,8 @@ std::vector<Word> Segment(std::string_view text, ContextOptions o) {
       while (j < units.size() && units[j].entry < 0) ++j;
     } else {
       while (j < units.size() && units[j].entry >= 0 && !(units[j].flags & Unit::kWordStart)) ++j;
+      w.readings.reserve(j - i);
+      w.capitals.reserve(j - i);
       for (std::size_t k = i; k < j; ++k) {
         w.readings.emplace_back(reading.readingText(units[k].reading));
         w.capitals.push_back((units[k].flags & Unit::kCapital) != 0);

@@ -195,6 +195,13 @@ std::size_t givenNameAfterTitle(const std::vector<Unit>& units, std::size_t b) {
   return isPlausibleGivenName(units, e, first) ? first : 0;
 }
 
+// Whether units b and b + 1 spell a surname of two characters.
+bool beginsCompoundSurname(const std::vector<Unit>& units, std::size_t b) {
+  const std::uint64_t key = static_cast<std::uint64_t>(units[b].codePoint) << 32 |
+                            static_cast<std::uint32_t>(units[b + 1].codePoint);
+  return std::binary_search(phrase::compoundSurnameKey, phrase::compoundSurnameKey + phrase::compoundSurnameCount, key);
+}
+
 // Where units [b, e) spell one of the names of jieba's list (orthography::mayBeName): the length of
 // its surname, a common one (1) or one of two characters (2), before a plausible given name of one or
 // two; 0 if it is no such name. The checks repeat those that chose the names, for the words that the
@@ -203,10 +210,7 @@ std::size_t surnameOfName(const std::vector<Unit>& units, std::size_t b, std::si
   if (e - b < 2 || e - b > 4 || !orthography::mayBeName(hashOf(units, b, e))) return 0;
   const std::string_view tag = lexicon::tagOf(lexicon::nodeOf(units, b, e));
   if (!tag.empty() && !tag.starts_with("nr")) return 0;
-  const std::uint64_t key = static_cast<std::uint64_t>(units[b].codePoint) << 32 |
-                            static_cast<std::uint32_t>(units[b + 1].codePoint);
-  const bool compound = std::binary_search(phrase::compoundSurnameKey,
-                                           phrase::compoundSurnameKey + phrase::compoundSurnameCount, key);
+  const bool compound = beginsCompoundSurname(units, b);
   const std::size_t surname = compound ? 2 : 1;
   if (!compound && (!orthography::isSurname(units[b].codePoint) || e - b > 3 || isCommonWord(units, b, b + 2))) return 0;
   if (e - b - surname < 1 || e - b - surname > 2 || !isPlausibleGivenName(units, b + surname, e)) return 0;
@@ -236,8 +240,10 @@ void markNamesInText(std::vector<Unit>& units, std::span<const std::size_t> star
     }
     const std::uint16_t info = e - b >= 2 ? orthography::infoOf(hashOf(units, b, e)) : 0;
     std::size_t surname = (info & orthography::kNotName) ? 0 : surnameOfName(units, b, e);
-    if (surname == 0 && !(info & (orthography::kSurnameAndTitle | orthography::kPrefixedSurname))) {
-      // A name that the cut took apart: 王 建国, 张三 丰.
+    // A name that the cut took apart: 王 建国, 张三 丰. Only a surname begins one (surnameOfName), which
+    // spares most words the lookups of the words they begin.
+    if (surname == 0 && !(info & (orthography::kSurnameAndTitle | orthography::kPrefixedSurname)) &&
+        hasEntry(units, e) && (orthography::isSurname(units[b].codePoint) || beginsCompoundSurname(units, b))) {
       std::size_t end = e;
       for (int words = 0; words < 2 && hasEntry(units, end) && wordEnd(units, end) - b <= 4; ++words) {
         end = wordEnd(units, end);

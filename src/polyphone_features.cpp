@@ -61,7 +61,8 @@ bool isLineBreak(std::span<const Unit> units, std::ptrdiff_t at) {
 std::uint32_t token(std::span<const Unit> units, std::ptrdiff_t at) {
   if (at < 0 || at >= static_cast<std::ptrdiff_t>(units.size()) || isLineBreak(units, at)) return kEdge;
   const auto cp = static_cast<std::uint32_t>(units[static_cast<std::size_t>(at)].codePoint);
-  if ((cp >= '0' && cp <= '9') || (cp >= 0xFF10 && cp <= 0xFF19)) return '0';
+  if (cp >= 0x80) return cp >= 0xFF10 && cp <= 0xFF19 ? '0' : cp;  // most neighbours: no mark to look up
+  if (cp >= '0' && cp <= '9') return '0';
   if ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') return 'a';
   static constexpr std::u32string_view ascii = U".,!?;:()", fullWidth = U"。，！？；：（）";
   const std::size_t mark = ascii.find(static_cast<char32_t>(cp));

@@ -461,6 +461,16 @@ TEST(ForEachPinyinInContext, KeepsNothingOfOneCallForTheNext) {
   }
 }
 
+// PinyinInContext keeps its buffers from call to call as well: a fallback that converts another text
+// in context, while they are in use, reads that text with buffers of its own.
+TEST(PinyinInContext, AFallbackMayConvertInContextInTheMiddleOfACall) {
+  Args a = toneArgs();
+  a.Fallback = [](std::int32_t, Args) { return std::vector<std::string>{joined(PinyinInContext("重庆", toneArgs()))}; };
+  const Lists expected = {{"chóng qìng"}, {"yín"}, {"háng"}, {"chóng qìng"}, {"háng"}, {"zhǎng"}};
+  EXPECT_EQ(PinyinInContext("a银行b行长", a), expected);
+  EXPECT_EQ(PinyinInContext("银行行长", toneArgs()), (Lists{{"yín"}, {"háng"}, {"háng"}, {"zhǎng"}}));
+}
+
 TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
   // One reading for all the texts, each longer or shorter than the one before.
   ContextReading reading;

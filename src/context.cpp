@@ -1,6 +1,4 @@
 // Readings in context: PinyinInContext, PinyinOfName and Segment, views of a ContextReading.
-#include "context.h"
-
 #include <hanscribe/hanscribe.h>
 
 #include <array>
@@ -171,19 +169,6 @@ std::vector<std::vector<std::string>> PinyinInContext(std::string_view s, Args a
 
 void ForEachPinyinInContext(std::string_view s, const Args& a, const ReadingsVisitor& visit, ContextOptions o) {
   readInContextByBlocksKept(s, o, [&](ContextReading& read) { visitReadings(read, a, visit, o.CommonReadings); });
-}
-
-void ReadingNumbersInContext(ContextReading& reading, std::string_view s, ContextOptions o,
-                             std::vector<std::uint32_t>& readings) {
-  readInContextByBlocks(reading, s, o, [&](ContextReading& read) {
-    for (const Unit& u : read.units()) {
-      if (u.entry >= 0) readings.push_back(u.reading);
-    }
-  });
-}
-
-std::string_view RenderedReadingInContext(const Args& a, std::uint32_t reading) {
-  return renderedContextReading(renderedStyleOf(a.Style), reading);
 }
 
 std::vector<std::vector<std::string>> PinyinOfName(std::string_view name, Args a) {

@@ -9,7 +9,6 @@
 
 #include <hanscribe/hanscribe.h>
 
-#include "context.h"
 #include "context_segment.h"
 #include "phrase_dict_tables.h"
 
@@ -411,12 +410,6 @@ TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
     visited.emplace_back(readings.begin(), readings.end());
   }, sandhi);
   EXPECT_EQ(visited, aloneWithSandhi);
-  std::vector<std::uint32_t> numbers;
-  ContextReading reading;
-  ReadingNumbersInContext(reading, text, {}, numbers);
-  Lists rendered;
-  for (const std::uint32_t n : numbers) rendered.push_back({std::string(RenderedReadingInContext(toneArgs(), n))});
-  EXPECT_EQ(rendered, alone);
 }
 
 // The visits of the internal interface, collected, are the public conversions' lists.
@@ -469,20 +462,6 @@ TEST(PinyinInContext, AFallbackMayConvertInContextInTheMiddleOfACall) {
   const Lists expected = {{"chóng qìng"}, {"yín"}, {"háng"}, {"chóng qìng"}, {"háng"}, {"zhǎng"}};
   EXPECT_EQ(PinyinInContext("a银行b行长", a), expected);
   EXPECT_EQ(PinyinInContext("银行行长", toneArgs()), (Lists{{"yín"}, {"háng"}, {"háng"}, {"zhǎng"}}));
-}
-
-TEST(ReadingNumbersInContext, RenderTheFirstReadingsOfPinyinInContext) {
-  // One reading for all the texts, each longer or shorter than the one before.
-  ContextReading reading;
-  for (const std::string text : {"银行行长一样不是", "a中\xFF国 x", "东西", "", "行"}) {
-    for (const Args& a : {toneArgs(), Args{Tone3, false, "-", nullptr}, Args{FinalsTone2, false, "-", nullptr}}) {
-      std::vector<std::uint32_t> readings;
-      ReadingNumbersInContext(reading, text, {.ToneSandhi = true}, readings);
-      Lists rendered;
-      for (std::uint32_t reading : readings) rendered.push_back({std::string(RenderedReadingInContext(a, reading))});
-      EXPECT_EQ(rendered, PinyinInContext(text, a, {.ToneSandhi = true})) << text;
-    }
-  }
 }
 
 TEST(PhraseTable, NumbersReadingsAfterTheCharacterDictionarys) {

@@ -593,8 +593,9 @@ void appendValidated(std::string& out, std::string_view text) {
 }
 
 // The words as Segment cuts them: a run of code points without entries, or a word of characters
-// that begins at a unit marked as a word start.
-void writeUnits(std::string_view text, const ContextReading& reading, std::span<const Unit> units, Writer& writer) {
+// that begins at a unit marked as a word start. Whether there was a word of characters.
+bool writeUnits(std::string_view text, const ContextReading& reading, std::span<const Unit> units, Writer& writer) {
+  bool anyEntry = false;
   for (std::size_t i = 0; i < units.size();) {
     std::size_t j = i + 1;
     const bool hasEntry = units[i].entry >= 0;
@@ -607,8 +608,10 @@ void writeUnits(std::string_view text, const ContextReading& reading, std::span<
     const std::string_view wordText = text.substr(units[i].begin, end - units[i].begin);
     const std::span<const Unit> word = hasEntry ? units.subspan(i, j - i) : std::span<const Unit>();
     writer.word(wordText, UnitReadings{word, reading}, UnitCapitals{word});
+    anyEntry = anyEntry || hasEntry;
     i = j;
   }
+  return anyEntry;
 }
 
 }  // namespace
@@ -636,13 +639,13 @@ std::size_t blockEnd(std::string_view s) {
   return s.size();
 }
 
-}  // namespace
+// The reading of Romanize is kept from call to call after texts no longer than this: what it keeps
+// then is small.
+constexpr std::size_t kKeptBytes = 64 << 10;
 
-std::string Romanize(std::string_view text, RomanizeOptions o) {
-  ContextReading reading({}, o.Words);
-  std::string out;
-  // Pinyin takes a little more room than the characters it stands for.
-  out.reserve(text.size() + text.size() / 2 + 16);
+// Appends the romanized text to out with reading's buffers; whether the text has a character with
+// an entry.
+bool romanizeInto(ContextReading& reading, std::string_view text, const RomanizeOptions& o, std::string& out) {
   Writer writer(o, out);
   bool anyEntry = false;
   for (std::string_view rest = text; !rest.empty();) {
@@ -651,17 +654,35 @@ std::string Romanize(std::string_view text, RomanizeOptions o) {
     reading.read();
     cutOrthographicWords(reading.units());
     if (o.ToneSandhi) reading.applyToneSandhi();
-    const std::span<const Unit> units = reading.units();
-    anyEntry = anyEntry || std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.entry >= 0; });
-    writeUnits(block, reading, units, writer);
+    anyEntry = writeUnits(block, reading, reading.units(), writer) || anyEntry;
     rest.remove_prefix(block.size());
+  }
+  if (anyEntry) writer.finish();
+  return anyEntry;
+}
+
+}  // namespace
+
+std::string Romanize(std::string_view text, RomanizeOptions o) {
+  std::string out;
+  // Pinyin takes a little more room than the characters it stands for.
+  out.reserve(text.size() + text.size() / 2 + 16);
+  bool anyEntry = false;
+  if (o.Words != nullptr) {
+    ContextReading reading({}, o.Words);
+    anyEntry = romanizeInto(reading, text, o, out);
+  } else {
+    // A caller that romanizes many short texts (a line at a time) would otherwise pay for the
+    // reading's buffers on each: without words of the caller's they are the thread's own, kept from
+    // call to call, unless a long text without line breaks made them large.
+    thread_local ContextReading kept;
+    anyEntry = romanizeInto(kept, text, o, out);
+    if (text.size() > kKeptBytes) kept = ContextReading();
   }
   if (!anyEntry) {
     out.clear();
     appendValidated(out, text);
-    return out;
   }
-  writer.finish();
   return out;
 }
 

@@ -665,8 +665,9 @@ bool romanizeInto(ContextReading& reading, std::string_view text, const Romanize
 
 std::string Romanize(std::string_view text, RomanizeOptions o) {
   std::string out;
-  // Pinyin takes a little more room than the characters it stands for.
-  out.reserve(text.size() + text.size() / 2 + 16);
+  // Pinyin takes more room than the characters it stands for, up to half as much again in prose
+  // and more between letters and digits; the pages of a long text's room are only touched as used.
+  out.reserve(text.size() * 2 + 16);
   bool anyEntry = false;
   if (o.Words != nullptr) {
     ContextReading reading({}, o.Words);

@@ -347,14 +347,15 @@ bool countsGe(std::int32_t before, std::int32_t cp) {
   return cp == 0x4E2A && counting.find(static_cast<char32_t>(before)) != std::u32string_view::npos;
 }
 
-void Writer::syllable(const Syllable& given) {
+void Writer::syllable(const Syllable& s) {
   if (heldDot_.mark != nullptr) joinNameParts();
-  Syllable s = given;
-  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && s.reading == "ge") s.reading = "gè";
+  // Read field by field, not copied whole: the caller has just written it.
+  std::string_view reading = s.reading;
+  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && reading == "ge") reading = "gè";
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
-  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, s.reading);
+  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, reading);
   if (erhua) return appendErhua(s.cp);
   const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
   // The numeral after 第 or the second of an estimate, not the half of an idiom (一心一意).
@@ -364,13 +365,13 @@ void Writer::syllable(const Syllable& given) {
     out_ += '-';
   } else if (join == Join::Together) {
     // Digits keep syllables apart by themselves, except after a neutral tone.
-    if (beginsWithAOE(s.reading) && !endsWithToneDigit()) out_ += '\'';
+    if (beginsWithAOE(reading) && !endsWithToneDigit()) out_ += '\'';
   } else {
     settleGap(true, true);
     writtenWordAt_ = out_.size();
   }
   const std::size_t at = out_.size();
-  appendSyllable(out_, s.reading, o_.Tones);
+  appendSyllable(out_, reading, o_.Tones);
   if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
   sentenceStart_ = false;
   afterColon_ = false;

@@ -99,10 +99,12 @@ bool isMeasureWord(std::int32_t cp) {
   }
 }
 
+bool isAsciiSpace(std::int32_t cp) { return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f'; }
+
 // Spaces of every width, the zero-width space and the byte order mark: whitespace, which next to
 // Chinese gives way to the gap the rules want and elsewhere stays.
 bool isWhitespace(std::int32_t cp) {
-  if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f';
+  if (cp < 0x80) return isAsciiSpace(cp);
   return cp == 0x00A0 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
          cp == 0xFEFF;
 }
@@ -168,6 +170,8 @@ class Writer {
   // How a syllable joins the one before it.
   enum class Join : std::uint8_t { Space, Together, Hyphen };
 
+  // Text without readings, and a code point of it.
+  void other(std::string_view text);
   void raw(std::int32_t cp, std::string_view bytes);
   // A syllable and its place in its word.
   struct Syllable {
@@ -192,6 +196,8 @@ class Writer {
   char openQuote();
   char closeQuote();
   void plain(std::int32_t cp, std::string_view bytes);
+  // Letters and digits of ASCII that go on the run of other text being written.
+  void plainLettersAndDigits(std::string_view run);
   void endPlain();
   void whitespace(std::string_view bytes);
   void lineBreak(std::string_view bytes);
@@ -258,14 +264,7 @@ class Writer {
 template <class Readings, class Capitals>
 void Writer::word(std::string_view text, const Readings& readings, const Capitals& capitals) {
   const std::size_t count = readings.size();
-  if (count == 0) {
-    for (std::size_t i = 0; i < text.size();) {
-      const utf8::Decoded d = utf8::decode(text, i);
-      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
-      i += d.width;
-    }
-    return;
-  }
+  if (count == 0) return other(text);
   if (count == 1) {
     // One character, the commonest word.
     const utf8::Decoded d = utf8::decode(text, 0);
@@ -312,6 +311,29 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
       raw(cp, cp == utf8::kReplacement ? kReplacementBytes : text.substr(at, width));
     }
   });
+}
+
+void Writer::other(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Runs of ASCII spaces, and of letters and digits inside other text, are written whole: each of
+    // their code points would change nothing but the last one written.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (heldDot_.mark == nullptr && (isAsciiSpace(byte) || (inPlain_ && isAsciiAlnum(byte)))) {
+      const bool space = isAsciiSpace(byte);
+      std::size_t end = i + 1;
+      while (end < text.size() && (space ? isAsciiSpace(text[end]) : isAsciiAlnum(text[end]))) ++end;
+      if (space) {
+        whitespace(text.substr(i, end - i));
+      } else {
+        plainLettersAndDigits(text.substr(i, end - i));
+      }
+      i = end;
+      continue;
+    }
+    const utf8::Decoded d = utf8::decode(text, i);
+    raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
+    i += d.width;
+  }
 }
 
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
@@ -513,6 +535,13 @@ void Writer::plain(std::int32_t cp, std::string_view bytes) {
   out_ += bytes;
   lastPlain_ = cp;
   setLast(Last::Plain, !(opensAfter(cp) || opening));
+}
+
+void Writer::plainLettersAndDigits(std::string_view run) {
+  sentenceStart_ = false;
+  out_ += run;
+  lastPlain_ = static_cast<unsigned char>(run.back());
+  setLast(Last::Plain, true);
 }
 
 void Writer::endPlain() {

@@ -4,6 +4,7 @@
 #include <Python.h>
 #include <pybind11/pybind11.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -145,16 +146,27 @@ StrShape shapeOf(std::string_view bytes) {
 
 inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Decodes bytes into out, which has room for the length shapeOf gave, in the kind it gave; false
-// where the bytes are not valid UTF-8. (Each code point written takes one byte that is no
-// continuation byte, so even invalid bytes cannot overrun out.)
+// Decodes bytes into out, which has room up to outEnd for the length shapeOf gave, in the kind it
+// gave; false where the bytes are not valid UTF-8. (Each code point written takes one byte that is
+// no continuation byte, so even invalid bytes cannot overrun out.)
 template <class Unit>
-bool decodeInto(std::string_view bytes, Unit* out) {
+bool decodeInto(std::string_view bytes, Unit* out, Unit* const outEnd) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
-  // One plain loop: in pinyin a marked vowel comes every few letters, so a way for runs of ASCII
-  // would cost more than it saves.
   while (p < end) {
+    // The letters of pinyin before its next marked vowel, eight bytes at a time: all eight are
+    // widened, and those past the ASCII written over by what follows them.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (end - p >= 8 && outEnd - out >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        for (int k = 0; k < 8; ++k) out[k] = static_cast<Unit>(p[k]);
+        const std::uint64_t high = word & 0x8080808080808080u;
+        const int ascii = high == 0 ? 8 : std::countr_zero(high) >> 3;
+        p += ascii, out += ascii;
+        if (ascii == 8) continue;
+      }
+    }
     const std::uint32_t b = *p;
     const std::ptrdiff_t left = end - p;
     std::uint32_t c;
@@ -210,15 +222,16 @@ py::str strOfLongUtf8(std::string_view bytes, const StrShape& shape) {
   {
     const MaybeReleasedGil gil(true);
     void* data = PyUnicode_DATA(s);
+    const auto length = static_cast<std::size_t>(shape.length);
     switch (PyUnicode_KIND(s)) {
       case PyUnicode_1BYTE_KIND:
-        valid = decodeInto(bytes, static_cast<Py_UCS1*>(data));
+        valid = decodeInto(bytes, static_cast<Py_UCS1*>(data), static_cast<Py_UCS1*>(data) + length);
         break;
       case PyUnicode_2BYTE_KIND:
-        valid = decodeInto(bytes, static_cast<Py_UCS2*>(data));
+        valid = decodeInto(bytes, static_cast<Py_UCS2*>(data), static_cast<Py_UCS2*>(data) + length);
         break;
       default:
-        valid = decodeInto(bytes, static_cast<Py_UCS4*>(data));
+        valid = decodeInto(bytes, static_cast<Py_UCS4*>(data), static_cast<Py_UCS4*>(data) + length);
         break;
     }
   }

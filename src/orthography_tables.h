@@ -16,6 +16,19 @@ inline constexpr int kBucketShift = 52;
 extern const std::uint32_t wordResidue[];
 extern const std::uint16_t wordInfo[];
 extern const std::uint16_t bucketBegin[];
+// A bit for each slot (wordFilterSlot) of a hash that a word of the table has: about one word in 25
+// that the orthography asks about is in the table, and one load of this small filter tells most of
+// the others without the search of their bucket.
+inline constexpr int kWordFilterSlotBits = 16;
+inline constexpr std::uint32_t kWordFilterBits = 1u << kWordFilterSlotBits;
+inline constexpr std::uint64_t kWordFilterMix = 0x9E3779B97F4A7C15u;
+// The bits of a hash that the table keeps (its bucket and its residue), mixed: the hash's own bits
+// hardly differ between words of two characters.
+inline constexpr std::uint32_t wordFilterSlot(std::uint64_t hash) {
+  const std::uint64_t kept = (hash & 0xFFFFFFFFu) | ((hash >> kBucketShift) << 32);
+  return static_cast<std::uint32_t>((kept * kWordFilterMix) >> (64 - kWordFilterSlotBits));
+}
+extern const std::uint64_t wordFilter[kWordFilterBits / 64];
 inline constexpr std::uint16_t kBreaksMask = 0xFF;
 inline constexpr std::uint16_t kOrganisation = 1 << 8;      // each part capitalised, found across words
 inline constexpr std::uint16_t kAspectEnding = 1 << 9;      // a verb and an aspect particle
@@ -44,6 +57,8 @@ inline constexpr std::uint64_t hashStep(std::uint64_t h, std::int32_t codePoint)
 
 // What is known of the word of that hash, 0 if nothing.
 inline std::uint16_t infoOf(std::uint64_t hash) {
+  const std::uint32_t slot = wordFilterSlot(hash);
+  if (((wordFilter[slot >> 6] >> (slot & 63)) & 1) == 0) return 0;
   const std::uint64_t bucket = hash >> kBucketShift;
   const auto residue = static_cast<std::uint32_t>(hash);
   for (std::uint32_t k = bucketBegin[bucket]; k < bucketBegin[bucket + 1]; ++k) {

@@ -99,10 +99,12 @@ bool isMeasureWord(std::int32_t cp) {
   }
 }
 
+bool isAsciiSpace(std::int32_t cp) { return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f'; }
+
 // Spaces of every width, the zero-width space and the byte order mark: whitespace, which next to
 // Chinese gives way to the gap the rules want and elsewhere stays.
 bool isWhitespace(std::int32_t cp) {
-  if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\v' || cp == '\f';
+  if (cp < 0x80) return isAsciiSpace(cp);
   return cp == 0x00A0 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
          cp == 0xFEFF;
 }
@@ -168,6 +170,8 @@ class Writer {
   // How a syllable joins the one before it.
   enum class Join : std::uint8_t { Space, Together, Hyphen };
 
+  // Text without readings, and a code point of it.
+  void other(std::string_view text);
   void raw(std::int32_t cp, std::string_view bytes);
   // A syllable and its place in its word.
   struct Syllable {
@@ -192,6 +196,8 @@ class Writer {
   char openQuote();
   char closeQuote();
   void plain(std::int32_t cp, std::string_view bytes);
+  // Letters and digits of ASCII that go on the run of other text being written.
+  void plainLettersAndDigits(std::string_view run);
   void endPlain();
   void whitespace(std::string_view bytes);
   void lineBreak(std::string_view bytes);
@@ -258,14 +264,7 @@ class Writer {
 template <class Readings, class Capitals>
 void Writer::word(std::string_view text, const Readings& readings, const Capitals& capitals) {
   const std::size_t count = readings.size();
-  if (count == 0) {
-    for (std::size_t i = 0; i < text.size();) {
-      const utf8::Decoded d = utf8::decode(text, i);
-      raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
-      i += d.width;
-    }
-    return;
-  }
+  if (count == 0) return other(text);
   if (count == 1) {
     // One character, the commonest word.
     const utf8::Decoded d = utf8::decode(text, 0);
@@ -314,6 +313,29 @@ void Writer::word(std::string_view text, const Readings& readings, const Capital
   });
 }
 
+void Writer::other(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Runs of ASCII spaces, and of letters and digits inside other text, are written whole: each of
+    // their code points would change nothing but the last one written.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (heldDot_.mark == nullptr && (isAsciiSpace(byte) || (inPlain_ && isAsciiAlnum(byte)))) {
+      const bool space = isAsciiSpace(byte);
+      std::size_t end = i + 1;
+      while (end < text.size() && (space ? isAsciiSpace(text[end]) : isAsciiAlnum(text[end]))) ++end;
+      if (space) {
+        whitespace(text.substr(i, end - i));
+      } else {
+        plainLettersAndDigits(text.substr(i, end - i));
+      }
+      i = end;
+      continue;
+    }
+    const utf8::Decoded d = utf8::decode(text, i);
+    raw(d.codePoint, d.codePoint == utf8::kReplacement ? kReplacementBytes : text.substr(i, d.width));
+    i += d.width;
+  }
+}
+
 void Writer::raw(std::int32_t cp, std::string_view bytes) {
   if (heldDot_.mark != nullptr) {
     std::string_view& spaces = heldDot_.spaces;
@@ -347,14 +369,15 @@ bool countsGe(std::int32_t before, std::int32_t cp) {
   return cp == 0x4E2A && counting.find(static_cast<char32_t>(before)) != std::u32string_view::npos;
 }
 
-void Writer::syllable(const Syllable& given) {
+void Writer::syllable(const Syllable& s) {
   if (heldDot_.mark != nullptr) joinNameParts();
-  Syllable s = given;
-  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && s.reading == "ge") s.reading = "gè";
+  // Read field by field, not copied whole: the caller has just written it.
+  std::string_view reading = s.reading;
+  if (last_ == Last::Syllable && !pending_ && countsGe(lastCp_, s.cp) && reading == "ge") reading = "gè";
   endPlain();
   const bool afterSyllable = last_ == Last::Syllable && !pending_;
   // Its toneless reading tells an erhua 儿, whether Segment keeps it in the word or cuts it off.
-  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, s.reading);
+  const bool erhua = afterSyllable && (!s.wordStart || s.singleSyllableWord) && isErhua(s.cp, reading);
   if (erhua) return appendErhua(s.cp);
   const Join join = afterSyllable ? joinAfterSyllable(s) : Join::Space;
   // The numeral after 第 or the second of an estimate, not the half of an idiom (一心一意).
@@ -364,13 +387,13 @@ void Writer::syllable(const Syllable& given) {
     out_ += '-';
   } else if (join == Join::Together) {
     // Digits keep syllables apart by themselves, except after a neutral tone.
-    if (beginsWithAOE(s.reading) && !endsWithToneDigit()) out_ += '\'';
+    if (beginsWithAOE(reading) && !endsWithToneDigit()) out_ += '\'';
   } else {
     settleGap(true, true);
     writtenWordAt_ = out_.size();
   }
   const std::size_t at = out_.size();
-  appendSyllable(out_, s.reading, o_.Tones);
+  appendSyllable(out_, reading, o_.Tones);
   if (o_.Capitalize && (s.partStart || (sentenceStart_ && join == Join::Space))) capitalizeAt(out_, at);
   sentenceStart_ = false;
   afterColon_ = false;
@@ -514,6 +537,13 @@ void Writer::plain(std::int32_t cp, std::string_view bytes) {
   setLast(Last::Plain, !(opensAfter(cp) || opening));
 }
 
+void Writer::plainLettersAndDigits(std::string_view run) {
+  sentenceStart_ = false;
+  out_ += run;
+  lastPlain_ = static_cast<unsigned char>(run.back());
+  setLast(Last::Plain, true);
+}
+
 void Writer::endPlain() {
   if (!inPlain_) return;
   inPlain_ = false;
@@ -593,8 +623,9 @@ void appendValidated(std::string& out, std::string_view text) {
 }
 
 // The words as Segment cuts them: a run of code points without entries, or a word of characters
-// that begins at a unit marked as a word start.
-void writeUnits(std::string_view text, const ContextReading& reading, std::span<const Unit> units, Writer& writer) {
+// that begins at a unit marked as a word start. Whether there was a word of characters.
+bool writeUnits(std::string_view text, const ContextReading& reading, std::span<const Unit> units, Writer& writer) {
+  bool anyEntry = false;
   for (std::size_t i = 0; i < units.size();) {
     std::size_t j = i + 1;
     const bool hasEntry = units[i].entry >= 0;
@@ -607,8 +638,10 @@ void writeUnits(std::string_view text, const ContextReading& reading, std::span<
     const std::string_view wordText = text.substr(units[i].begin, end - units[i].begin);
     const std::span<const Unit> word = hasEntry ? units.subspan(i, j - i) : std::span<const Unit>();
     writer.word(wordText, UnitReadings{word, reading}, UnitCapitals{word});
+    anyEntry = anyEntry || hasEntry;
     i = j;
   }
+  return anyEntry;
 }
 
 }  // namespace
@@ -636,13 +669,13 @@ std::size_t blockEnd(std::string_view s) {
   return s.size();
 }
 
-}  // namespace
+// The reading of Romanize is kept from call to call after texts no longer than this: what it keeps
+// then is small.
+constexpr std::size_t kKeptBytes = 64 << 10;
 
-std::string Romanize(std::string_view text, RomanizeOptions o) {
-  ContextReading reading({}, o.Words);
-  std::string out;
-  // Pinyin takes a little more room than the characters it stands for.
-  out.reserve(text.size() + text.size() / 2 + 16);
+// Appends the romanized text to out with reading's buffers; whether the text has a character with
+// an entry.
+bool romanizeInto(ContextReading& reading, std::string_view text, const RomanizeOptions& o, std::string& out) {
   Writer writer(o, out);
   bool anyEntry = false;
   for (std::string_view rest = text; !rest.empty();) {
@@ -651,17 +684,36 @@ std::string Romanize(std::string_view text, RomanizeOptions o) {
     reading.read();
     cutOrthographicWords(reading.units());
     if (o.ToneSandhi) reading.applyToneSandhi();
-    const std::span<const Unit> units = reading.units();
-    anyEntry = anyEntry || std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.entry >= 0; });
-    writeUnits(block, reading, units, writer);
+    anyEntry = writeUnits(block, reading, reading.units(), writer) || anyEntry;
     rest.remove_prefix(block.size());
+  }
+  if (anyEntry) writer.finish();
+  return anyEntry;
+}
+
+}  // namespace
+
+std::string Romanize(std::string_view text, RomanizeOptions o) {
+  std::string out;
+  // Pinyin takes more room than the characters it stands for, up to half as much again in prose
+  // and more between letters and digits; the pages of a long text's room are only touched as used.
+  out.reserve(text.size() * 2 + 16);
+  bool anyEntry = false;
+  if (o.Words != nullptr) {
+    ContextReading reading({}, o.Words);
+    anyEntry = romanizeInto(reading, text, o, out);
+  } else {
+    // A caller that romanizes many short texts (a line at a time) would otherwise pay for the
+    // reading's buffers on each: without words of the caller's they are the thread's own, kept from
+    // call to call, unless a long text without line breaks made them large.
+    thread_local ContextReading kept;
+    anyEntry = romanizeInto(kept, text, o, out);
+    if (text.size() > kKeptBytes) kept = ContextReading();
   }
   if (!anyEntry) {
     out.clear();
     appendValidated(out, text);
-    return out;
   }
-  writer.finish();
   return out;
 }
 

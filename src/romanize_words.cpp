@@ -29,23 +29,40 @@ namespace {
 
 constexpr std::int32_t kLe = U'了', kZhe = U'着', kGuo = U'过';
 
-bool contains(std::u32string_view set, std::int32_t cp) {
-  return set.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
-}
+// A small set of characters, asked about nearly every word: a filter of 256 bits, one for each
+// character's slot, answers for most characters outside it in one test.
+class CharSet {
+ public:
+  consteval CharSet(std::u32string_view chars) : chars_(chars) {
+    for (const char32_t c : chars) bits_[slotOf(c) >> 6] |= std::uint64_t{1} << (slotOf(c) & 63);
+  }
+  bool contains(std::int32_t cp) const {
+    const std::uint32_t slot = slotOf(static_cast<std::uint32_t>(cp));
+    if (((bits_[slot >> 6] >> (slot & 63)) & 1) == 0) return false;
+    return chars_.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
+  }
+
+ private:
+  static constexpr std::uint32_t slotOf(std::uint32_t c) { return (c * 0x9E3779B1u) >> 24; }
+  std::u32string_view chars_;
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+bool contains(const CharSet& set, std::int32_t cp) { return set.contains(cp); }
 
 // One-syllable complements of result and direction, and the 道 of a verb of saying (答道 dádào).
-constexpr std::u32string_view kComplements = U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为道";
+constexpr CharSet kComplements{U"完住死好到见懂成掉开错透坏破倒翻够满光上下来去出进回起走清会为道"};
 // One-syllable verbs that take no complement so joined: modal verbs and verbs that mostly link or lead
 // into what follows (要来 yào lái, 是好 shì hǎo).
-constexpr std::u32string_view kNoComplement = U"是有要想会能可该得敢肯愿让叫使给在没别去来";
+constexpr CharSet kNoComplement{U"是有要想会能可该得敢肯愿让叫使给在没别去来"};
 // Words before 个 that count it (一 个, 多 个).
-constexpr std::u32string_view kCounting = U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某";
+constexpr CharSet kCounting{U"〇零一二三四五六七八九十百千万萬亿億两兩几幾每各多整半某"};
 // Demonstratives and determiners, which count the measure word after them.
-constexpr std::u32string_view kDeterminers = U"这那哪每各某该";
+constexpr CharSet kDeterminers{U"这那哪每各某该"};
 // Modal particles after which a 了 still ends its sentence: 你吃了吗? Nǐ chī le ma?
-constexpr std::u32string_view kModalParticles = U"吗呢吧啊呀嘛啦";
+constexpr CharSet kModalParticles{U"吗呢吧啊呀嘛啦"};
 // Generic terms of place names, capitalised after a proper noun: Húnán Shěng.
-constexpr std::u32string_view kGenericTerms = U"省市县区州山江河湖海岛峡湾港镇乡村";
+constexpr CharSet kGenericTerms{U"省市县区州山江河湖海岛峡湾港镇乡村"};
 
 // The first letter of a unit's part of speech (v, n, a ...), '\0' for none.
 char tagClass(const Unit& u) { return phrase::tagNames[u.tag][0]; }
@@ -68,7 +85,7 @@ std::uint64_t hashOf(const std::vector<Unit>& units, std::size_t b, std::size_t 
 // Whether a unit without an entry goes on with the clause: a letter, a digit, or a mark that opens a
 // title or a quotation (写成了《史记》, 用了5天).
 bool continuesClause(const Unit& u) {
-  static constexpr std::u32string_view opening = U"《〈“‘「『（(";
+  static constexpr CharSet opening{U"《〈“‘「『（("};
   const std::int32_t cp = u.codePoint;
   return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || contains(opening, cp);
 }
@@ -167,7 +184,7 @@ void divideFractionAt(std::vector<Unit>& units, std::size_t i) {
 // 人; not the words of 一 that the orthography joins (一些, 一点, 一下 ...), nor months, nor those
 // that are no number of things (the list tags them other than m).
 void divideNumerals(std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  static constexpr std::u32string_view oneWords = U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手";
+  static constexpr CharSet oneWords{U"些点下会块阵切般直起边共样致定旦向度再生同齐半时辈路行口手"};
   std::size_t n = b;
   while (n < e && isNumeral(units[n].codePoint)) ++n;
   if (units[b].codePoint == U'多' && e - b == 2) n = b + 1;  // 多个 of an estimate: duō gè
@@ -313,7 +330,7 @@ std::size_t markOrganisationAt(std::vector<Unit>& units, std::size_t b) {
 // Whether the word of the cut at [b, e) may be a part of the name of an organisation: a noun, a verbal
 // noun, an abbreviation or a word that only modifies (附属); the conjunctions 与, 和, 及 between parts.
 bool mayNameOrganisation(const std::vector<Unit>& units, std::size_t b, std::size_t e, bool& conjunction) {
-  static constexpr std::u32string_view joining = U"与和及";
+  static constexpr CharSet joining{U"与和及"};
   const std::string_view tag = phrase::tagName(units[b].tag);
   conjunction = e == b + 1 && tag == "c" && contains(joining, units[b].codePoint);
   return conjunction || tag.starts_with('n') || tag == "vn" || tag == "j" || tag == "b";
@@ -409,7 +426,7 @@ bool takesAspect(std::int32_t particle, char tag, bool verbByComplement) {
 
 // A two-syllable directional complement: 起来, 进去 ...
 bool isDirectionCompound(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  static constexpr std::u32string_view directions = U"起进出上下回过开";
+  static constexpr CharSet directions{U"起进出上下回过开"};
   return e - b == 2 && contains(directions, units[b].codePoint) &&
          (units[b + 1].codePoint == U'来' || units[b + 1].codePoint == U'去');
 }
@@ -417,7 +434,7 @@ bool isDirectionCompound(const std::vector<Unit>& units, std::size_t b, std::siz
 // A verb and a directional complement cut as one word before 来 or 去 (走进 来): the verb stands
 // apart and the complement joins 来 or 去 (zǒu jìnlái).
 bool regroupsDirection(const std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  static constexpr std::u32string_view directions = U"进出上下回过起开";
+  static constexpr CharSet directions{U"进出上下回过起开"};
   return e - b == 2 && tagClass(units[b]) == 'v' && contains(directions, units[b + 1].codePoint) &&
          hasEntry(units, e) && (units[e].codePoint == U'来' || units[e].codePoint == U'去') &&
          wordEnd(units, e) == e + 1;
@@ -586,7 +603,7 @@ int classifierReading(std::int32_t cp) {
 // neutral tone that is optional keeps the full tone, though the dictionary writes 那里 nà li and 后面
 // hòu mian), 谁 shéi.
 void setOrthographicReadings(std::vector<Unit>& units, std::size_t b, std::size_t e) {
-  static constexpr std::u32string_view demonstratives = U"这那哪", sides = U"前后里外上下";
+  static constexpr CharSet demonstratives{U"这那哪"}, sides{U"前后里外上下"};
   if (e - b == 1 && units[b].codePoint == U'谁') setReading(units[b], readings().shei);
   // An interjection that is a sentence of its own keeps its tone: À! Zhēn měi!
   if (e - b == 1 && units[b].codePoint == U'啊' && !hasEntry(units, e) && (b == 0 || units[b - 1].entry < 0)) {

@@ -621,5 +621,33 @@ TEST(Romanize, ToneForms) {
   EXPECT_EQ(Romanize("好。", {ToneForm::Marks, false}), "hǎo.");
 }
 
+// Spaces, and letters and digits inside other text, next to Chinese, to a name's dot and to marks.
+TEST(Romanize, RunsOfSpacesLettersAndDigits) {
+  const TextCase cases[] = {
+      {"好 \t abc123  好", "Hǎo abc123 hǎo"},
+      {"王·abc", "Wáng·abc"},
+      {"王· \t小明", "Wáng Xiǎo míng"},
+      {"Tom  Smith 好", "Tom  Smith hǎo"},
+      {"好abc。", "Hǎo abc."},
+      {"“好”  OK  ，好", "\"Hǎo\" OK, hǎo"},
+      {"好\tHTTP/2  ok.\n  好", "Hǎo HTTP/2  ok.\n  Hǎo"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Romanize(c.text), c.romanized);
+  }
+}
+
+// Short texts reuse the buffers of the call before them, which a long text without line breaks
+// makes large: nothing of what it read reaches the texts after it.
+TEST(Romanize, TextsAfterALongLineReadAsAlone) {
+  const std::string alone = Romanize("他说：“好。”");
+  std::string longLine;
+  while (longLine.size() < (100 << 10)) longLine += "银行行长说：“好。”";
+  EXPECT_TRUE(Romanize(longLine).starts_with("Yínháng hángzhǎng shuō: \"Hǎo.\" Yínháng hángzhǎng"));
+  EXPECT_EQ(Romanize("他说：“好。”"), alone);
+  EXPECT_EQ(Romanize("Hello."), "Hello.");
+}
+
 }  // namespace
 }  // namespace hanscribe

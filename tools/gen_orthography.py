@@ -9,7 +9,8 @@ personal names though jieba's list tags them so, and the common surnames.
 
 The words are CC-CEDICT's simplified keys and jieba's words of two to eight characters that all have
 readings, the words the cut may give. A word is looked up by a 64-bit FNV-1a hash of its code points
-(src/orthography_tables.h): its top bits pick a bucket, its low 32 bits are kept. The rules, each
+(src/orthography_tables.h): its top bits pick a bucket, its low 32 bits are kept, and a filter of a bit
+for each value of 16 bits mixed from it answers for most words that are not in the table. The rules, each
 decided from the data (the rules the phrase table's words and tags decide are in
 src/romanize_words.cpp and src/context_names_in_text.cpp):
 
@@ -136,6 +137,15 @@ COMMON_WORD_COUNT = 100
 # src/context_names_in_text.cpp).
 TRANSLITERATION = set("尔斯克夫娃娜姆诺耶")
 BUCKETS = 1 << (64 - BUCKET_SHIFT)
+WORD_FILTER_SLOT_BITS = 16  # kWordFilterSlotBits in src/orthography_tables.h
+WORD_FILTER_BITS = 1 << WORD_FILTER_SLOT_BITS
+WORD_FILTER_MIX = 0x9E3779B97F4A7C15  # kWordFilterMix
+
+
+def word_filter_slot(h):
+    """The bit of the word filter of a hash (wordFilterSlot): of the bits the table keeps of it."""
+    kept = (h & 0xFFFFFFFF) | ((h >> BUCKET_SHIFT) << 32)
+    return ((kept * WORD_FILTER_MIX) & 0xFFFFFFFFFFFFFFFF) >> (64 - WORD_FILTER_SLOT_BITS)
 FNV_OFFSET, FNV_PRIME, MASK = 0xCBF29CE484222325, 0x100000001B3, (1 << 64) - 1
 
 
@@ -522,6 +532,10 @@ def render(data):
     for b in range(BUCKETS):
         bucket_begin[b + 1] += bucket_begin[b]
     assert len(hashes) < 1 << 16
+    word_filter = [0] * (WORD_FILTER_BITS // 64)
+    for h in hashes:
+        slot = word_filter_slot(h)
+        word_filter[slot >> 6] |= 1 << (slot & 63)
     names = name_filter(personal_names(data))
     surname_bits, name_start_bits = [0] * 1024, [0] * 1024
     for ch in data.surnames:
@@ -545,6 +559,8 @@ const std::uint16_t wordInfo[] = {{
 {generated.c_array([found[h] for h in hashes])}}};
 const std::uint16_t bucketBegin[] = {{
 {generated.c_array(bucket_begin)}}};
+const std::uint64_t wordFilter[kWordFilterBits / 64] = {{
+{generated.c_array([f"0x{w:x}u" for w in word_filter], 4)}}};
 
 const std::uint64_t surnameBits[1024] = {{
 {generated.c_array([f"0x{w:x}u" for w in surname_bits], 4)}}};

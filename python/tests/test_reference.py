@@ -70,6 +70,15 @@ def test_every_kind_of_str(reference, kind, repeat):
     assert [hanscribe.romanize(text)] == reference(["romanize", "marks", 1, 0], [as_read])
 
 
+
+# Long results whose letters end at every offset of the str, in each kind: a result is decoded eight
+# bytes of pinyin's letters at a time.
+@pytest.mark.parametrize("tones", ["marks", "none"])
+@pytest.mark.parametrize("tail", range(9))
+def test_long_results_to_their_last_letter(reference, tones, tail):
+    texts = ["中文 ab, 行" * 600 + "x" * tail, "中国𠀀" * 1500 + "y" * tail]
+    assert [hanscribe.romanize(text, tones) for text in texts] == reference(["romanize", tones, 1, 0], texts)
+
 # The caller's own words, in every conversion in context, on the texts and on lines with the words
 # of the library's own tests.
 WORDS_LINES = ["花园里开着花，花儿很香。", "长江大桥很长", "他去银行了，行长不在。"]

@@ -8,9 +8,9 @@
 
 namespace hanscribe::orthography {
 
-// Words by the hash of their code points (hashStep): the words whose hash has the top bits
-// (hash >> kBucketShift) b are k in [bucketBegin[b], bucketBegin[b + 1]), each with the low 32 bits of
-// its hash in wordResidue[k] and what is known of it in wordInfo[k]: the low byte has bit k set where
+// Words by the key of their code points' hash (keyOf(hashStep ...)): the words whose key has the top
+// bits (key >> kBucketShift) b are k in [bucketBegin[b], bucketBegin[b + 1]), each with the low 32 bits
+// of its key in wordResidue[k] and what is known of it in wordInfo[k]: the low byte has bit k set where
 // the word is written with a break before its character k; the flags below.
 inline constexpr int kBucketShift = 52;
 extern const std::uint32_t wordResidue[];
@@ -22,10 +22,9 @@ extern const std::uint16_t bucketBegin[];
 inline constexpr int kWordFilterSlotBits = 16;
 inline constexpr std::uint32_t kWordFilterBits = 1u << kWordFilterSlotBits;
 inline constexpr std::uint64_t kWordFilterMix = 0x9E3779B97F4A7C15u;
-// The bits of a hash that the table keeps (its bucket and its residue), mixed: the hash's own bits
-// hardly differ between words of two characters.
-inline constexpr std::uint32_t wordFilterSlot(std::uint64_t hash) {
-  const std::uint64_t kept = (hash & 0xFFFFFFFFu) | ((hash >> kBucketShift) << 32);
+// The bits of a key that the table keeps (its bucket and its residue), mixed.
+inline constexpr std::uint32_t wordFilterSlot(std::uint64_t key) {
+  const std::uint64_t kept = (key & 0xFFFFFFFFu) | ((key >> kBucketShift) << 32);
   return static_cast<std::uint32_t>((kept * kWordFilterMix) >> (64 - kWordFilterSlotBits));
 }
 extern const std::uint64_t wordFilter[kWordFilterBits / 64];
@@ -55,12 +54,22 @@ inline constexpr std::uint64_t hashStep(std::uint64_t h, std::int32_t codePoint)
   return (h ^ static_cast<std::uint32_t>(codePoint)) * 0x100000001B3u;
 }
 
+// The key of a word in the table, from its hash: FNV-1a's top bits and low bits hardly differ
+// between words of two characters, so that words would share a bucket and a residue (柔弱 took 某国's
+// break); mixed, no two words the cut may give share both.
+inline constexpr std::uint64_t keyOf(std::uint64_t hash) {
+  hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDu;
+  hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53u;
+  return hash ^ (hash >> 33);
+}
+
 // What is known of the word of that hash, 0 if nothing.
 inline std::uint16_t infoOf(std::uint64_t hash) {
-  const std::uint32_t slot = wordFilterSlot(hash);
+  const std::uint64_t key = keyOf(hash);
+  const std::uint32_t slot = wordFilterSlot(key);
   if (((wordFilter[slot >> 6] >> (slot & 63)) & 1) == 0) return 0;
-  const std::uint64_t bucket = hash >> kBucketShift;
-  const auto residue = static_cast<std::uint32_t>(hash);
+  const std::uint64_t bucket = key >> kBucketShift;
+  const auto residue = static_cast<std::uint32_t>(key);
   for (std::uint32_t k = bucketBegin[bucket]; k < bucketBegin[bucket + 1]; ++k) {
     if (wordResidue[k] == residue) return wordInfo[k];
   }

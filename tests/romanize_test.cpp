@@ -446,6 +446,8 @@ TEST(Romanize, WordsOfTheOrthography) {
       {"“你看过《红楼梦》吗？”", "\"Nǐ kànguo 'Hónglóu Mèng' ma?\""},
       {"我读过《红楼梦》。", "Wǒ dúguo \"Hónglóu Mèng\"."},
       {"他说：“妈妈说“好”。”", "Tā shuō: \"Māma shuō 'hǎo'.\""},
+      // Words outside the table take no entry of a word whose hash is like theirs (某国, 不是).
+      {"他很柔弱，万民敬仰。", "Tā hěn róuruò, wànmín jìngyǎng."},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -8,8 +8,8 @@ personal names though jieba's list tags them so, and the common surnames.
     python3 tools/gen_orthography.py --check    fails if the committed table is out of date
 
 The words are CC-CEDICT's simplified keys and jieba's words of two to eight characters that all have
-readings, the words the cut may give. A word is looked up by a 64-bit FNV-1a hash of its code points
-(src/orthography_tables.h): its top bits pick a bucket, its low 32 bits are kept, and a filter of a bit
+readings, the words the cut may give. A word is looked up by a key, a 64-bit FNV-1a hash of its code
+points mixed (src/orthography_tables.h): its top bits pick a bucket, its low 32 bits are kept, and a filter of a bit
 for each value of 16 bits mixed from it answers for most words that are not in the table. The rules, each
 decided from the data (the rules the phrase table's words and tags decide are in
 src/romanize_words.cpp and src/context_names_in_text.cpp):
@@ -154,6 +154,19 @@ def word_hash(word):
     for ch in word:
         h = ((h ^ ord(ch)) * FNV_PRIME) & MASK
     return h
+
+
+def word_key(word):
+    """The key of a word in the table (keyOf): its hash, mixed."""
+    h = word_hash(word)
+    h = ((h ^ (h >> 33)) * 0xFF51AFD7ED558CCD) & MASK
+    h = ((h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53) & MASK
+    return h ^ (h >> 33)
+
+
+def kept_bits(key):
+    """What the table keeps of a key: its bucket and its residue."""
+    return key >> BUCKET_SHIFT, key & 0xFFFFFFFF
 
 
 class Data:
@@ -517,14 +530,17 @@ def word_info(data, word):
 def render(data):
     data.organisation_heads = organisation_heads(data)
     found = {}
-    for word in data.words():
+    words = data.words()
+    for word in words:
         info = word_info(data, word)
         if info:
-            found[word_hash(word)] = info
+            found[word_key(word)] = info
     hashes = sorted(found)
     residues = [h & 0xFFFFFFFF for h in hashes]
-    for a, b in zip(hashes, hashes[1:]):
-        assert a >> BUCKET_SHIFT != b >> BUCKET_SHIFT or a & 0xFFFFFFFF != b & 0xFFFFFFFF, "hashes collide"
+    # A word the cut may give that shares a table word's bucket and residue would take its entry.
+    kept = collections.Counter(kept_bits(word_key(word)) for word in words)
+    sharing = [word for word in words if kept[kept_bits(word_key(word))] > 1]
+    assert not sharing, f"words share the bits the table keeps of their keys: {sharing[:10]}"
     # Where the words of each value of the hashes' top bits begin.
     bucket_begin = [0] * (BUCKETS + 1)
     for h in hashes:

@@ -19,6 +19,13 @@ namespace hanscribe::polyphone {
 
 namespace {
 
+// Where the search for a context feature begins in the character's table.
+const std::int8_t* firstSlotOf(int character, std::uint32_t count, std::uint32_t feature) {
+  const std::uint32_t bytes = 1 + count;
+  const std::uint32_t mask = (slotBegin[character + 1] - slotBegin[character]) / bytes - 1;
+  return slot + slotBegin[character] + (feature & mask) * bytes;
+}
+
 // Adds to each candidate's score its weight for a context feature, from the character's table.
 void addWeights(int character, std::uint32_t count, std::uint32_t feature, std::int32_t* scores) {
   const std::int8_t* const table = slot + slotBegin[character];
@@ -80,6 +87,9 @@ std::uint16_t chosenReading(std::span<const Unit> units, std::size_t i, int char
   }
   std::array<std::uint32_t, kMaxContextFeatures> features;
   const std::size_t n = contextFeatures(units, i, features.data());
+  // The first slot of each feature is asked of the cache before any is read: they miss it, mostly,
+  // and asked for one after another, each would wait for the one before.
+  for (std::size_t k = 0; k < n; ++k) __builtin_prefetch(firstSlotOf(character, count, features[k]));
   for (std::size_t k = 0; k < n; ++k) addWeights(character, count, features[k], scores.data());
   const auto best = std::max_element(scores.begin(), scores.begin() + count) - scores.begin();
   return candidateReading[first + static_cast<std::uint32_t>(best)];

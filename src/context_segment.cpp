@@ -86,22 +86,6 @@ void ContextReading::read(std::size_t from, bool name) {
   readSeparatedVerbs(units_);
 }
 
-void ContextReading::cut(std::size_t from, bool name) {
-  nameStarts_.clear();
-  modelled_.clear();
-  std::size_t i = from;
-  while (i < units_.size()) {
-    if (units_[i].entry < 0) {
-      ++i;
-      continue;
-    }
-    const std::size_t begin = i;
-    while (i < units_.size() && units_[i].entry >= 0) ++i;
-    readRunAroundUserWords(begin, i, name);
-  }
-  if (!name) markNamesInText(units_, nameStarts_);
-}
-
 namespace {
 
 // The reading a sorted table of code points gives a character, or -1.
@@ -128,6 +112,16 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
     if (reading >= 0) return static_cast<std::uint16_t>(reading);
   }
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);
+}
+
+// Asks the cache for the line at `at`. An instruction of its own where there is one: the compiler
+// drops a __builtin_prefetch whose line nothing it sees loads afterwards.
+inline void prefetch(const void* at) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at);
+#endif
 }
 
 // A step down the trie as the cut takes it, packed in 64 bits: the node (0 for none; the trie has
@@ -157,6 +151,8 @@ struct TableTrie {
     return node == 0 ? 0 : stepOf(node, true, phrase::nodeCost[node], static_cast<std::uint8_t>(phrase::tagOfNode(node) | kMaySet));
   }
   static void prefetchPair(std::uint32_t, std::uint16_t) {}
+  static void prefetchNode(Step) {}
+  static void prefetchChildren(Step) {}
   static Step pairOf(std::uint32_t start, std::uint16_t e) { return stepTo(phrase::childOf(start, e)); }
   static Step childOf(Step step, std::uint16_t e) { return stepTo(phrase::childOf(nodeOf(step), e)); }
   static std::uint32_t costOf(std::uint32_t node) { return phrase::nodeCost[node]; }
@@ -216,11 +212,16 @@ class TrieIndex {
   // Asks the cache for what pairOf(start, e) will load.
   void prefetchPair(std::uint32_t start, std::uint16_t e) const {
     const std::uint32_t begin = tableBegin_[start], slots = tableBegin_[start + 1] - begin;
-    if (slots != 0) {
-      __builtin_prefetch(&slots_[begin + (hashOf(e) & (slots - 1))]);
-    } else {
-      __builtin_prefetch(&nodes_[nodes_[start].childBegin]);
-    }
+    const void* const at = slots != 0 ? static_cast<const void*>(&slots_[begin + (hashOf(e) & (slots - 1))])
+                                      : static_cast<const void*>(&nodes_[nodes_[start].childBegin]);
+    prefetch(at);
+  }
+  // Asks the cache for the record of a step's node, then, once that is in, for the middle of its
+  // children, where childOf begins its search.
+  void prefetchNode(Step step) const { prefetch(&nodes_[nodeOf(step)]); }
+  void prefetchChildren(Step step) const {
+    const std::uint32_t node = nodeOf(step), low = nodes_[node].childBegin;
+    prefetch(&nodes_[low + (nodes_[node + 1].childBegin - low) / 2]);
   }
   // The step from a start by entry e, or 0.
   Step pairOf(std::uint32_t start, std::uint16_t e) const {
@@ -301,7 +302,7 @@ void setReadings(Unit* word, std::uint32_t node) {
 
 // How many lookups ahead of the one it takes the cut asks the cache for what a lookup will load: about
 // as many as the processor has loads from memory in flight.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 16;
 
 // Makes room for n values in a buffer of the cut, which keeps what it holds beyond them: shrunk to
 // each run, it would fill its room anew for every longer run after a shorter one.
@@ -312,12 +313,6 @@ void atLeast(std::vector<T>& buffer, std::size_t n) {
 
 }  // namespace
 
-// The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
-// its own piece and each word it begins, added to the cost from where the piece ends. Between costs
-// as low, the longer word wins, as it is met later in the walk down the trie. Each character's first
-// steps down the trie, to the pair it begins and then to the third character, are taken beforehand in
-// passes of their own: those steps do not depend on one another, so the processor overlaps their
-// reads of the trie.
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   if (indexed_) {
     cutRun(begin, end, name, trieIndex());
@@ -326,52 +321,86 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   }
 }
 
+// The first steps down the trie from each character, to the pair it begins and then to the third
+// character, are taken beforehand for all the runs at once, in passes of their own: those steps do not
+// depend on one another, so the processor overlaps their reads of the trie, and each lookup asks the
+// cache for one some way ahead of it. The pairs that may begin a word are listed without a branch,
+// then looked up: which pairs pass the filter follows no pattern the processor could learn. So are the
+// pairs that may go on with the third character, then their steps to it.
 template <class Trie>
-void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie) {
-  const std::size_t n = end - begin;
-  const Unit* const run = units_.data() + begin;
-  atLeast(cost_, n + 1);
-  atLeast(choice_, n);
-  atLeast(wordStep_, n);
-  atLeast(startNode_, n);
-  atLeast(pairStep_, n);
-  atLeast(tripleStep_, n);
-  atLeast(stepFrom_, n);
-  // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
-  // filter follows no pattern the processor could learn. So are the pairs that may go on with the
-  // third character, then their steps to it.
+void ContextReading::stepDown(std::size_t from, const Trie& trie) {
+  const std::size_t size = units_.size();
+  if (from >= size) return;
+  atLeast(startNode_, size);
+  atLeast(pairStep_, size);
+  atLeast(tripleStep_, size);
+  atLeast(stepFrom_, size);
+  const Unit* const units = units_.data();
+  const auto entryAt = [units](std::size_t k) { return static_cast<std::uint16_t>(units[k].entry); };
   std::size_t pairs = 0;
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
+  for (std::size_t k = from; k < size; ++k) {
+    const std::uint32_t start = units[k].entry >= 0 ? phrase::startNode(entryAt(k)) : 0;
     startNode_[k] = start;
     pairStep_[k] = 0;
     tripleStep_[k] = 0;
     stepFrom_[pairs] = k;
-    pairs += start != 0 && trie.mayHavePair(start, static_cast<std::uint16_t>(run[k + 1].entry));
+    pairs += start != 0 && k + 1 < size && units[k + 1].entry >= 0 && trie.mayHavePair(start, entryAt(k + 1));
   }
-  startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
-  pairStep_[n - 1] = 0;
-  tripleStep_[n - 1] = 0;
   std::size_t triples = 0;
   for (std::size_t p = 0; p < pairs; ++p) {
-    if (p + kPrefetchAhead < pairs) {
-      const std::size_t ahead = stepFrom_[p + kPrefetchAhead];
-      trie.prefetchPair(startNode_[ahead], static_cast<std::uint16_t>(run[ahead + 1].entry));
-    }
+    const std::size_t ahead = stepFrom_[std::min(p + kPrefetchAhead, pairs - 1)];
+    trie.prefetchPair(startNode_[ahead], entryAt(ahead + 1));
     const std::size_t k = stepFrom_[p];
-    const Step pair = trie.pairOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
+    const Step pair = trie.pairOf(startNode_[k], entryAt(k + 1));
     pairStep_[k] = pair;
     stepFrom_[triples] = k;
-    triples += goesOn(pair) && k + 2 < n;
+    triples += goesOn(pair) && k + 2 < size && units[k + 2].entry >= 0;
   }
   for (std::size_t t = 0; t < triples; ++t) {
+    if (t + 2 * kPrefetchAhead < triples) trie.prefetchNode(pairStep_[stepFrom_[t + 2 * kPrefetchAhead]]);
+    if (t + kPrefetchAhead < triples) trie.prefetchChildren(pairStep_[stepFrom_[t + kPrefetchAhead]]);
     const std::size_t k = stepFrom_[t];
-    tripleStep_[k] = trie.childOf(pairStep_[k], static_cast<std::uint16_t>(run[k + 2].entry));
+    tripleStep_[k] = trie.childOf(pairStep_[k], entryAt(k + 2));
   }
+}
+
+void ContextReading::cut(std::size_t from, bool name) {
+  nameStarts_.clear();
+  modelled_.clear();
+  if (indexed_) {
+    stepDown(from, trieIndex());
+  } else {
+    stepDown(from, TableTrie());
+  }
+  std::size_t i = from;
+  while (i < units_.size()) {
+    if (units_[i].entry < 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    while (i < units_.size() && units_[i].entry >= 0) ++i;
+    readRunAroundUserWords(begin, i, name);
+  }
+  if (!name) markNamesInText(units_, nameStarts_);
+}
+
+// The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
+// its own piece and each word it begins, added to the cost from where the piece ends. Between costs
+// as low, the longer word wins, as it is met later in the walk down the trie. The steps stepDown took
+// are those of words within the run but where the caller's words divide it.
+template <class Trie>
+void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie) {
+  const std::size_t n = end - begin;
+  const Unit* const run = units_.data() + begin;
+  const std::uint32_t* const startNode = startNode_.data() + begin;
+  atLeast(cost_, n + 1);
+  atLeast(choice_, n);
+  atLeast(wordStep_, n);
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {
-    const std::uint32_t start = startNode_[k];
+    const std::uint32_t start = startNode[k];
     std::uint32_t best = cost_[k + 1] + (start != 0 ? trie.costOf(start) : unknown);
     std::uint8_t choice = 1;
     // A word of two characters or more ends at a node that costs something (phrase::endsWord).
@@ -385,9 +414,9 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
         }
       }
     };
-    if (const Step pair = pairStep_[k]; pair != 0) {
+    if (const Step pair = k + 1 < n ? pairStep_[begin + k] : 0; pair != 0) {
       consider(pair, 2);
-      Step step = tripleStep_[k];
+      Step step = k + 2 < n ? tripleStep_[begin + k] : 0;
       for (std::size_t length = 3; step != 0;) {
         consider(step, length);
         if (!goesOn(step) || ++length > phrase::kMaxWordLength || k + length > n) break;
@@ -402,9 +431,9 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
     if (!name && mayBeginNameInText(run[k].codePoint)) nameStarts_.push_back(begin + k);
     if (length == 1) {
       Unit& u = units_[begin + k];
-      u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
+      u.reading = readingAlone(u, startNode[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
-      u.tag = phrase::tagOfNode(startNode_[k]);
+      u.tag = phrase::tagOfNode(startNode[k]);
       if (!name && polyphone::choosesReadingOf(u.entry, false)) modelled_.push_back(begin + k);
       ++k;
       continue;
@@ -413,7 +442,7 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
     const std::uint8_t tag = tagOf(word);
     for (std::size_t j = k; j < k + length; ++j) {
       Unit& u = units_[begin + j];
-      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode_[j]);
+      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode[j]);
       u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
       u.tag = tag;
       if (!name && polyphone::choosesReadingOf(u.entry, true)) modelled_.push_back(begin + j);

@@ -152,6 +152,7 @@ struct TableTrie {
   }
   static void prefetchPair(std::uint32_t, std::uint16_t) {}
   static void prefetchNode(Step) {}
+  static void prefetchSettings(Step) {}
   static void prefetchChildren(Step) {}
   static Step pairOf(std::uint32_t start, std::uint16_t e) { return stepTo(phrase::childOf(start, e)); }
   static Step childOf(Step step, std::uint16_t e) { return stepTo(phrase::childOf(nodeOf(step), e)); }
@@ -219,6 +220,10 @@ class TrieIndex {
   // Asks the cache for the record of a step's node, then, once that is in, for the middle of its
   // children, where childOf begins its search.
   void prefetchNode(Step step) const { prefetch(&nodes_[nodeOf(step)]); }
+  // Asks the cache for where the settings of a step's word begin, if it has any.
+  static void prefetchSettings(Step step) {
+    if (maySet(step)) prefetch(&phrase::settingBeginRest[nodeOf(step)]);
+  }
   void prefetchChildren(Step step) const {
     const std::uint32_t node = nodeOf(step), low = nodes_[node].childBegin;
     prefetch(&nodes_[low + (nodes_[node + 1].childBegin - low) / 2]);
@@ -353,6 +358,7 @@ void ContextReading::stepDown(std::size_t from, const Trie& trie) {
     const std::size_t k = stepFrom_[p];
     const Step pair = trie.pairOf(startNode_[k], entryAt(k + 1));
     pairStep_[k] = pair;
+    trie.prefetchSettings(pair);
     stepFrom_[triples] = k;
     triples += goesOn(pair) && k + 2 < size && units[k + 2].entry >= 0;
   }

@@ -175,9 +175,12 @@ struct TableTrie {
 class TrieIndex {
  public:
   TrieIndex() : nodes_(phrase::nodeCount + 1) {
+    std::uint32_t settingEnd = phrase::settingBegin(0);
     for (std::uint32_t node = 0; node <= phrase::nodeCount; ++node) {
       const bool real = node < phrase::nodeCount;
-      const bool sets = real && phrase::settingBegin(node) != phrase::settingBegin(node + 1);
+      const std::uint32_t settingBegin = settingEnd;
+      if (real) settingEnd = phrase::settingBegin(node + 1);
+      const bool sets = settingEnd != settingBegin;
       nodes_[node] = {phrase::childBegin(node), real ? phrase::nodeChar[node] : std::uint16_t{0},
                       real ? phrase::nodeCost[node] : std::uint8_t{0},
                       static_cast<std::uint8_t>((real ? phrase::tagOfNode(node) : 0) | (sets ? kMaySet : 0))};

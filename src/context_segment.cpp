@@ -125,9 +125,9 @@ inline void prefetch(const void* at) {
 }
 
 // A step down the trie as the cut takes it, packed in 64 bits: the node (0 for none; the trie has
-// fewer than 2^24), whether the node may have children, the cost of the word ending there (0 for none) and its tag, whose top bit
-// tells that the word may have settings. The flags may say "may" of a node without: they only spare
-// the loads of what a node lacks.
+// fewer than 2^24), whether the node may have children, the cost of the word ending there (0 for
+// none) and its tag, whose top bit tells that the word may have settings. The flags may say "may" of
+// a node without: they only spare the loads of what a node lacks.
 using Step = std::uint64_t;
 constexpr Step kGoesOn = Step{1} << 24;
 constexpr int kCostShift = 32, kTagShift = 40;
@@ -148,7 +148,8 @@ constexpr bool maySet(Step step) { return ((step >> kTagShift) & kMaySet) != 0; 
 struct TableTrie {
   static bool mayHavePair(std::uint32_t, std::uint16_t) { return true; }
   static Step stepTo(std::uint32_t node) {
-    return node == 0 ? 0 : stepOf(node, true, phrase::nodeCost[node], static_cast<std::uint8_t>(phrase::tagOfNode(node) | kMaySet));
+    if (node == 0) return 0;
+    return stepOf(node, true, phrase::nodeCost[node], static_cast<std::uint8_t>(phrase::tagOfNode(node) | kMaySet));
   }
   static void prefetchPair(std::uint32_t, std::uint16_t) {}
   static void prefetchNode(Step) {}
@@ -223,13 +224,13 @@ class TrieIndex {
   // Asks the cache for the record of a step's node, then, once that is in, for the middle of its
   // children, where childOf begins its search.
   void prefetchNode(Step step) const { prefetch(&nodes_[nodeOf(step)]); }
-  // Asks the cache for where the settings of a step's word begin, if it has any.
-  static void prefetchSettings(Step step) {
-    if (maySet(step)) prefetch(&phrase::settingBeginRest[nodeOf(step)]);
-  }
   void prefetchChildren(Step step) const {
     const std::uint32_t node = nodeOf(step), low = nodes_[node].childBegin;
     prefetch(&nodes_[low + (nodes_[node + 1].childBegin - low) / 2]);
+  }
+  // Asks the cache for where the settings of a step's word begin, if it has any.
+  static void prefetchSettings(Step step) {
+    if (maySet(step)) prefetch(&phrase::settingBeginRest[nodeOf(step)]);
   }
   // The step from a start by entry e, or 0.
   Step pairOf(std::uint32_t start, std::uint16_t e) const {

@@ -151,6 +151,7 @@ struct TableTrie {
     if (node == 0) return 0;
     return stepOf(node, true, phrase::nodeCost[node], static_cast<std::uint8_t>(phrase::tagOfNode(node) | kMaySet));
   }
+  static void prefetchFilter(std::uint32_t, std::uint16_t) {}
   static void prefetchPair(std::uint32_t, std::uint16_t) {}
   static void prefetchNode(Step) {}
   static void prefetchSettings(Step) {}
@@ -214,6 +215,8 @@ class TrieIndex {
     return (filter_[bit >> 6] >> (bit & 63)) & 1;
   }
 
+  // Asks the cache for what mayHavePair(start, e) will load.
+  void prefetchFilter(std::uint32_t start, std::uint16_t e) const { prefetch(&filter_[filterBitOf(start, e) >> 6]); }
   // Asks the cache for what pairOf(start, e) will load.
   void prefetchPair(std::uint32_t start, std::uint16_t e) const {
     const std::uint32_t begin = tableBegin_[start], slots = tableBegin_[start + 1] - begin;
@@ -346,14 +349,19 @@ void ContextReading::stepDown(std::size_t from, const Trie& trie) {
   atLeast(stepFrom_, size);
   const Unit* const units = units_.data();
   const auto entryAt = [units](std::size_t k) { return static_cast<std::uint16_t>(units[k].entry); };
-  std::size_t pairs = 0;
   for (std::size_t k = from; k < size; ++k) {
-    const std::uint32_t start = units[k].entry >= 0 ? phrase::startNode(entryAt(k)) : 0;
-    startNode_[k] = start;
+    startNode_[k] = units[k].entry >= 0 ? phrase::startNode(entryAt(k)) : 0;
     pairStep_[k] = 0;
     tripleStep_[k] = 0;
+  }
+  std::size_t pairs = 0;
+  for (std::size_t k = from; k + 1 < size; ++k) {
+    if (const std::size_t ahead = k + kPrefetchAhead; ahead + 1 < size) {
+      trie.prefetchFilter(startNode_[ahead], entryAt(ahead + 1));
+    }
+    const std::uint32_t start = startNode_[k];
     stepFrom_[pairs] = k;
-    pairs += start != 0 && k + 1 < size && units[k + 1].entry >= 0 && trie.mayHavePair(start, entryAt(k + 1));
+    pairs += start != 0 && units[k + 1].entry >= 0 && trie.mayHavePair(start, entryAt(k + 1));
   }
   std::size_t triples = 0;
   for (std::size_t p = 0; p < pairs; ++p) {

@@ -86,22 +86,6 @@ void ContextReading::read(std::size_t from, bool name) {
   readSeparatedVerbs(units_);
 }
 
-void ContextReading::cut(std::size_t from, bool name) {
-  nameStarts_.clear();
-  modelled_.clear();
-  std::size_t i = from;
-  while (i < units_.size()) {
-    if (units_[i].entry < 0) {
-      ++i;
-      continue;
-    }
-    const std::size_t begin = i;
-    while (i < units_.size() && units_[i].entry >= 0) ++i;
-    readRunAroundUserWords(begin, i, name);
-  }
-  if (!name) markNamesInText(units_, nameStarts_);
-}
-
 namespace {
 
 // The reading a sorted table of code points gives a character, or -1.
@@ -130,33 +114,78 @@ std::uint16_t readingAlone(const Unit& u, std::uint32_t start, const Unit* befor
   return phrase::defaultReading(static_cast<std::uint32_t>(u.entry), start);
 }
 
-// The phrase trie as the cut walks it, straight from the tables: for a short text.
+// Asks the cache for the line at `at`. An instruction of its own where there is one: the compiler
+// drops a __builtin_prefetch whose line nothing it sees loads afterwards.
+inline void prefetch(const void* at) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at);
+#endif
+}
+
+// A step down the trie as the cut takes it, packed in 64 bits: the node (0 for none; the trie has
+// fewer than 2^24), whether the node may have children, the cost of the word ending there (0 for
+// none) and its tag, whose top bit tells that the word may have settings. The flags may say "may" of
+// a node without: they only spare the loads of what a node lacks.
+using Step = std::uint64_t;
+constexpr Step kGoesOn = Step{1} << 24;
+constexpr int kCostShift = 32, kTagShift = 40;
+constexpr std::uint8_t kMaySet = 0x80;
+static_assert((phrase::kTagMask & kMaySet) == 0);
+
+constexpr Step stepOf(std::uint32_t node, bool goesOn, std::uint8_t cost, std::uint8_t tagAndSet) {
+  return node | (goesOn ? kGoesOn : 0) | Step{cost} << kCostShift | Step{tagAndSet} << kTagShift;
+}
+constexpr std::uint32_t nodeOf(Step step) { return static_cast<std::uint32_t>(step & (kGoesOn - 1)); }
+constexpr bool goesOn(Step step) { return (step & kGoesOn) != 0; }
+constexpr std::uint32_t costOf(Step step) { return static_cast<std::uint8_t>(step >> kCostShift); }
+constexpr std::uint8_t tagOf(Step step) { return static_cast<std::uint8_t>(step >> kTagShift) & phrase::kTagMask; }
+constexpr bool maySet(Step step) { return ((step >> kTagShift) & kMaySet) != 0; }
+
+// The phrase trie as the cut walks it, straight from the tables: for a short text. Any node may go on
+// and any word may have settings.
 struct TableTrie {
   static bool mayHavePair(std::uint32_t, std::uint16_t) { return true; }
-  static std::uint32_t pairOf(std::uint32_t start, std::uint16_t e) { return phrase::childOf(start, e); }
-  static std::uint32_t childOf(std::uint32_t node, std::uint16_t e) { return phrase::childOf(node, e); }
+  static Step stepTo(std::uint32_t node) {
+    if (node == 0) return 0;
+    return stepOf(node, true, phrase::nodeCost[node], static_cast<std::uint8_t>(phrase::tagOfNode(node) | kMaySet));
+  }
+  static void prefetchFilter(std::uint32_t, std::uint16_t) {}
+  static void prefetchPair(std::uint32_t, std::uint16_t) {}
+  static void prefetchNode(Step) {}
+  static void prefetchSettings(Step) {}
+  static void prefetchChildren(Step) {}
+  static Step pairOf(std::uint32_t start, std::uint16_t e) { return stepTo(phrase::childOf(start, e)); }
+  static Step childOf(Step step, std::uint16_t e) { return stepTo(phrase::childOf(nodeOf(step), e)); }
   static std::uint32_t costOf(std::uint32_t node) { return phrase::nodeCost[node]; }
 };
 
 // The phrase trie laid out for the cut of a long text, where its walk down the trie meets a node the
 // cache lacks at nearly every step. Each node is one record of where its children begin, the entry
-// leading into it and the cost of its word, so that the step that finds a node brings its cost and
-// its children's place along, where the tables take a load of each of their arrays. A start with
-// more than a few children has, besides, a table of its own of twice as many slots or more, each
-// slot the entry and rank of one child, at the slot of the entry's hash or the next free one after
-// it: one load finds a pair there, where a search among the start's children (hundreds for the
-// commonest) waits on each of its loads in turn. The tables lie in start order, so that a start's
-// lookups stay in the few lines of its own table, which stay in cache for the common starts. Before
-// the tables, a Bloom filter of one probe over the pairs (128 KB, which the cache keeps better than
-// the tables' 800) settles most of the pairs that begin nothing. It is all made (in a few
-// milliseconds) when a text long enough to repay it is first read.
+// leading into it, the cost and the tag of its word and whether the word has settings, so that the
+// step that finds a node brings all the cut asks of it along, where the tables take a load of each of
+// their arrays. A start with more than a few children has, besides, a table of its own of twice as
+// many slots or more, each slot the entry of one child and its step, at the slot of the entry's hash
+// or the next free one after it: one load finds a pair and all the cut asks of it there, where a
+// search among the start's children (hundreds for the commonest) waits on each of its loads in turn.
+// The tables lie in start order, so that a start's lookups stay in the few lines of its own table,
+// which stay in cache for the common starts. Before the tables, a Bloom filter of one probe over the
+// pairs (128 KB, which the cache keeps better than the tables' 1.6 MB) settles most of the pairs that
+// begin nothing. It is all made (in a few milliseconds) when a text long enough to repay it is first
+// read.
 class TrieIndex {
  public:
   TrieIndex() : nodes_(phrase::nodeCount + 1) {
+    std::uint32_t settingEnd = phrase::settingBegin(0);
     for (std::uint32_t node = 0; node <= phrase::nodeCount; ++node) {
       const bool real = node < phrase::nodeCount;
+      const std::uint32_t settingBegin = settingEnd;
+      if (real) settingEnd = phrase::settingBegin(node + 1);
+      const bool sets = settingEnd != settingBegin;
       nodes_[node] = {phrase::childBegin(node), real ? phrase::nodeChar[node] : std::uint16_t{0},
-                      real ? phrase::nodeCost[node] : std::uint8_t{0}};
+                      real ? phrase::nodeCost[node] : std::uint8_t{0},
+                      static_cast<std::uint8_t>((real ? phrase::tagOfNode(node) : 0) | (sets ? kMaySet : 0))};
     }
     const std::uint32_t starts = phrase::childBegin(1) - 1;
     tableBegin_.resize(starts + 2);
@@ -167,13 +196,14 @@ class TrieIndex {
     for (std::uint32_t start = 1; start <= starts; ++start) {
       const std::uint32_t slots = slotsFor(childCount(start));
       for (std::uint32_t rank = 0; rank < childCount(start); ++rank) {
-        const std::uint16_t e = nodes_[nodes_[start].childBegin + rank].e;
+        const std::uint32_t child = nodes_[start].childBegin + rank;
+        const std::uint16_t e = nodes_[child].e;
         const std::uint32_t bit = filterBitOf(start, e);
         filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
         if (slots == 0) continue;
         std::uint32_t slot = hashOf(e) & (slots - 1);
         while (slots_[tableBegin_[start] + slot] != kEmpty) slot = (slot + 1) & (slots - 1);
-        slots_[tableBegin_[start] + slot] = std::uint32_t{e} << 16 | rank;
+        slots_[tableBegin_[start] + slot] = std::uint64_t{e} << kEntryShift | stepTo(child);
       }
     }
   }
@@ -185,16 +215,67 @@ class TrieIndex {
     return (filter_[bit >> 6] >> (bit & 63)) & 1;
   }
 
-  // The child of a start leading by entry e, or 0.
-  std::uint32_t pairOf(std::uint32_t start, std::uint16_t e) const {
+  // Asks the cache for what mayHavePair(start, e) will load.
+  void prefetchFilter(std::uint32_t start, std::uint16_t e) const { prefetch(&filter_[filterBitOf(start, e) >> 6]); }
+  // Asks the cache for what pairOf(start, e) will load.
+  void prefetchPair(std::uint32_t start, std::uint16_t e) const {
     const std::uint32_t begin = tableBegin_[start], slots = tableBegin_[start + 1] - begin;
-    if (slots == 0) return childOf(start, e);
-    const std::uint32_t* const table = slots_.data() + begin;
+    const void* const at = slots != 0 ? static_cast<const void*>(&slots_[begin + (hashOf(e) & (slots - 1))])
+                                      : static_cast<const void*>(&nodes_[nodes_[start].childBegin]);
+    prefetch(at);
+  }
+  // Asks the cache for the record of a step's node, then, once that is in, for the middle of its
+  // children, where childOf begins its search.
+  void prefetchNode(Step step) const { prefetch(&nodes_[nodeOf(step)]); }
+  void prefetchChildren(Step step) const {
+    const std::uint32_t node = nodeOf(step), low = nodes_[node].childBegin;
+    prefetch(&nodes_[low + (nodes_[node + 1].childBegin - low) / 2]);
+  }
+  // Asks the cache for where the settings of a step's word begin, if it has any.
+  static void prefetchSettings(Step step) {
+    if (maySet(step)) prefetch(&phrase::settingBeginRest[nodeOf(step)]);
+  }
+  // The step from a start by entry e, or 0.
+  Step pairOf(std::uint32_t start, std::uint16_t e) const {
+    const std::uint32_t begin = tableBegin_[start], slots = tableBegin_[start + 1] - begin;
+    if (slots == 0) return stepTo(childOf(start, e));
+    const std::uint64_t* const table = slots_.data() + begin;
     for (std::uint32_t slot = hashOf(e) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
-      const std::uint32_t found = table[slot];
-      if (found >> 16 == e) return nodes_[start].childBegin + (found & 0xFFFF);
+      const std::uint64_t found = table[slot];
+      if (found >> kEntryShift == e) return found & ((std::uint64_t{1} << kEntryShift) - 1);
       if (found == kEmpty) return 0;
     }
+  }
+  // The step from a node by entry e, or 0.
+  Step childOf(Step step, std::uint16_t e) const { return stepTo(childOf(nodeOf(step), e)); }
+  std::uint32_t costOf(std::uint32_t node) const { return nodes_[node].cost; }
+
+ private:
+  struct Node {
+    std::uint32_t childBegin;
+    std::uint16_t e;
+    std::uint8_t cost;
+    std::uint8_t tagAndSet;  // its tag, with kMaySet if its word has settings
+  };
+  // Children searched as they lie: a few, in one line of the cache.
+  static constexpr std::uint32_t kSearched = 8;
+  // A slot holds the entry above the step. No child leads by entry 0xFFFF (entries are counted in
+  // 16 bits, and one is the count).
+  static constexpr int kEntryShift = 48;
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  static std::uint32_t slotsFor(std::uint32_t children) {
+    return children > kSearched ? std::bit_ceil(2 * children) : 0;
+  }
+  static std::uint32_t hashOf(std::uint16_t e) { return (e * 0x9E3779B1u) >> 16; }
+  static constexpr int kFilterBitsLog2 = 20;
+  static std::uint32_t filterBitOf(std::uint32_t start, std::uint16_t e) {
+    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kFilterBitsLog2);
+  }
+  std::uint32_t childCount(std::uint32_t node) const { return nodes_[node + 1].childBegin - nodes_[node].childBegin; }
+  Step stepTo(std::uint32_t node) const {
+    if (node == 0) return 0;
+    const Node& n = nodes_[node];
+    return stepOf(node, nodes_[node + 1].childBegin != n.childBegin, n.cost, n.tagAndSet);
   }
   // The child of any node leading by entry e, or 0: the search of phrase::childOf over the records.
   std::uint32_t childOf(std::uint32_t node, std::uint16_t e) const {
@@ -209,31 +290,10 @@ class TrieIndex {
     }
     return at->e == e ? static_cast<std::uint32_t>(at - nodes_.data()) : 0;
   }
-  std::uint32_t costOf(std::uint32_t node) const { return nodes_[node].cost; }
-
- private:
-  struct Node {
-    std::uint32_t childBegin;
-    std::uint16_t e;
-    std::uint8_t cost;
-  };
-  // Children searched as they lie: a few, in one line of the cache.
-  static constexpr std::uint32_t kSearched = 8;
-  // No child leads by entry 0xFFFF (entries are counted in 16 bits, and one is the count).
-  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
-  static std::uint32_t slotsFor(std::uint32_t children) {
-    return children > kSearched ? std::bit_ceil(2 * children) : 0;
-  }
-  static std::uint32_t hashOf(std::uint16_t e) { return (e * 0x9E3779B1u) >> 16; }
-  static constexpr int kFilterBitsLog2 = 20;
-  static std::uint32_t filterBitOf(std::uint32_t start, std::uint16_t e) {
-    return ((start * 0x9E3779B1u) ^ (e * 0x85EBCA6Bu)) * 0xC2B2AE35u >> (32 - kFilterBitsLog2);
-  }
-  std::uint32_t childCount(std::uint32_t node) const { return nodes_[node + 1].childBegin - nodes_[node].childBegin; }
 
   std::vector<Node> nodes_;                // by node, and one past the last: where its children end
   std::vector<std::uint32_t> tableBegin_;  // by start; tableBegin_[start + 1] ends its table
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
   std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((std::size_t{1} << kFilterBitsLog2) / 64);
 };
 
@@ -241,6 +301,20 @@ const TrieIndex& trieIndex() {
   static const TrieIndex index;
   return index;
 }
+
+// Sets the readings of a word whose settings (phrase::setting) give them, on its units from `word` on.
+void setReadings(Unit* word, std::uint32_t node) {
+  for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {
+    const std::uint16_t value = phrase::setting[s];
+    Unit& u = word[value >> phrase::kSettingPositionShift];
+    u.reading = value & phrase::kSettingReadingMask;
+    if (value & phrase::kSettingCapital) u.flags |= Unit::kCapital;
+  }
+}
+
+// How many lookups ahead of the one it takes the cut asks the cache for what a lookup will load: about
+// as many as the processor has loads from memory in flight.
+constexpr std::size_t kPrefetchAhead = 16;
 
 // Makes room for n values in a buffer of the cut, which keeps what it holds beyond them: shrunk to
 // each run, it would fill its room anew for every longer run after a shorter one.
@@ -251,11 +325,6 @@ void atLeast(std::vector<T>& buffer, std::size_t n) {
 
 }  // namespace
 
-// The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
-// its own piece and each word it begins, added to the cost from where the piece ends. Between costs
-// as low, the longer word wins, as it is met later in the walk down the trie. Each character's first
-// step down the trie, to the pair it begins, is taken beforehand in a pass of its own: those steps do
-// not depend on one another, so the processor overlaps their reads of the trie.
 void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   if (indexed_) {
     cutRun(begin, end, name, trieIndex());
@@ -264,52 +333,113 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
   }
 }
 
+// The first steps down the trie from each character, to the pair it begins and then to the third
+// character, are taken beforehand for all the runs at once, in passes of their own: those steps do not
+// depend on one another, so the processor overlaps their reads of the trie, and each lookup asks the
+// cache for one some way ahead of it. The pairs that may begin a word are listed without a branch,
+// then looked up: which pairs pass the filter follows no pattern the processor could learn. So are the
+// pairs that may go on with the third character, then their steps to it.
+template <class Trie>
+void ContextReading::stepDown(std::size_t from, const Trie& trie) {
+  const std::size_t size = units_.size();
+  if (from >= size) return;
+  atLeast(startNode_, size);
+  atLeast(pairStep_, size);
+  atLeast(tripleStep_, size);
+  atLeast(stepFrom_, size);
+  const Unit* const units = units_.data();
+  const auto entryAt = [units](std::size_t k) { return static_cast<std::uint16_t>(units[k].entry); };
+  for (std::size_t k = from; k < size; ++k) {
+    startNode_[k] = units[k].entry >= 0 ? phrase::startNode(entryAt(k)) : 0;
+    pairStep_[k] = 0;
+    tripleStep_[k] = 0;
+  }
+  std::size_t pairs = 0;
+  for (std::size_t k = from; k + 1 < size; ++k) {
+    if (const std::size_t ahead = k + kPrefetchAhead; ahead + 1 < size) {
+      trie.prefetchFilter(startNode_[ahead], entryAt(ahead + 1));
+    }
+    const std::uint32_t start = startNode_[k];
+    stepFrom_[pairs] = k;
+    pairs += start != 0 && units[k + 1].entry >= 0 && trie.mayHavePair(start, entryAt(k + 1));
+  }
+  std::size_t triples = 0;
+  for (std::size_t p = 0; p < pairs; ++p) {
+    const std::size_t ahead = stepFrom_[std::min(p + kPrefetchAhead, pairs - 1)];
+    trie.prefetchPair(startNode_[ahead], entryAt(ahead + 1));
+    const std::size_t k = stepFrom_[p];
+    const Step pair = trie.pairOf(startNode_[k], entryAt(k + 1));
+    pairStep_[k] = pair;
+    trie.prefetchSettings(pair);
+    stepFrom_[triples] = k;
+    triples += goesOn(pair) && k + 2 < size && units[k + 2].entry >= 0;
+  }
+  for (std::size_t t = 0; t < triples; ++t) {
+    if (t + 2 * kPrefetchAhead < triples) trie.prefetchNode(pairStep_[stepFrom_[t + 2 * kPrefetchAhead]]);
+    if (t + kPrefetchAhead < triples) trie.prefetchChildren(pairStep_[stepFrom_[t + kPrefetchAhead]]);
+    const std::size_t k = stepFrom_[t];
+    tripleStep_[k] = trie.childOf(pairStep_[k], entryAt(k + 2));
+  }
+}
+
+void ContextReading::cut(std::size_t from, bool name) {
+  nameStarts_.clear();
+  modelled_.clear();
+  if (indexed_) {
+    stepDown(from, trieIndex());
+  } else {
+    stepDown(from, TableTrie());
+  }
+  std::size_t i = from;
+  while (i < units_.size()) {
+    if (units_[i].entry < 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    while (i < units_.size() && units_[i].entry >= 0) ++i;
+    readRunAroundUserWords(begin, i, name);
+  }
+  if (!name) markNamesInText(units_, nameStarts_);
+}
+
+// The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
+// its own piece and each word it begins, added to the cost from where the piece ends. Between costs
+// as low, the longer word wins, as it is met later in the walk down the trie. The steps stepDown took
+// are those of words within the run but where the caller's words divide it.
 template <class Trie>
 void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie) {
   const std::size_t n = end - begin;
   const Unit* const run = units_.data() + begin;
+  const std::uint32_t* const startNode = startNode_.data() + begin;
   atLeast(cost_, n + 1);
   atLeast(choice_, n);
-  atLeast(wordNode_, n);
-  atLeast(startNode_, n);
-  atLeast(pairNode_, n);
-  atLeast(pairStart_, n);
-  // The pairs that may begin a word are listed without a branch, then looked up: which pairs pass the
-  // filter follows no pattern the processor could learn.
-  std::size_t pairs = 0;
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    const std::uint32_t start = phrase::startNode(static_cast<std::uint32_t>(run[k].entry));
-    startNode_[k] = start;
-    pairNode_[k] = 0;
-    pairStart_[pairs] = k;
-    pairs += start != 0 && trie.mayHavePair(start, static_cast<std::uint16_t>(run[k + 1].entry));
-  }
-  startNode_[n - 1] = phrase::startNode(static_cast<std::uint32_t>(run[n - 1].entry));
-  pairNode_[n - 1] = 0;
-  for (std::size_t p = 0; p < pairs; ++p) {
-    const std::size_t k = pairStart_[p];
-    pairNode_[k] = trie.pairOf(startNode_[k], static_cast<std::uint16_t>(run[k + 1].entry));
-  }
+  atLeast(wordStep_, n);
   cost_[n] = 0;
   const std::uint32_t unknown = phrase::unknownCost;
   for (std::size_t k = n; k-- > 0;) {
-    const std::uint32_t start = startNode_[k];
+    const std::uint32_t start = startNode[k];
     std::uint32_t best = cost_[k + 1] + (start != 0 ? trie.costOf(start) : unknown);
     std::uint8_t choice = 1;
-    wordNode_[k] = start;
-    std::uint32_t node = pairNode_[k];
-    for (std::size_t length = 2; node != 0;) {
-      // A word of two characters or more ends at a node that costs something (phrase::endsWord).
-      if (const std::uint32_t nodeCost = trie.costOf(node); nodeCost != 0) {
-        const std::uint32_t cost = cost_[k + length] + nodeCost;
+    // A word of two characters or more ends at a node that costs something (phrase::endsWord).
+    const auto consider = [&](Step step, std::size_t length) {
+      if (const std::uint32_t stepCost = costOf(step); stepCost != 0) {
+        const std::uint32_t cost = cost_[k + length] + stepCost;
         if (cost <= best) {
           best = cost;
           choice = static_cast<std::uint8_t>(length);
-          wordNode_[k] = node;
+          wordStep_[k] = step;
         }
       }
-      if (++length > phrase::kMaxWordLength || k + length > n) break;
-      node = trie.childOf(node, static_cast<std::uint16_t>(run[k + length - 1].entry));
+    };
+    if (const Step pair = k + 1 < n ? pairStep_[begin + k] : 0; pair != 0) {
+      consider(pair, 2);
+      Step step = k + 2 < n ? tripleStep_[begin + k] : 0;
+      for (std::size_t length = 3; step != 0;) {
+        consider(step, length);
+        if (!goesOn(step) || ++length > phrase::kMaxWordLength || k + length > n) break;
+        step = trie.childOf(step, static_cast<std::uint16_t>(run[k + length - 1].entry));
+      }
     }
     cost_[k] = best;
     choice_[k] = choice;
@@ -319,27 +449,23 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
     if (!name && mayBeginNameInText(run[k].codePoint)) nameStarts_.push_back(begin + k);
     if (length == 1) {
       Unit& u = units_[begin + k];
-      u.reading = readingAlone(u, startNode_[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
+      u.reading = readingAlone(u, startNode[k], k > 0 ? &units_[begin + k - 1] : nullptr, name);
       u.flags = Unit::kWordStart;
-      u.tag = phrase::tagOfNode(wordNode_[k]);
+      u.tag = phrase::tagOfNode(startNode[k]);
       if (!name && polyphone::choosesReadingOf(u.entry, false)) modelled_.push_back(begin + k);
       ++k;
       continue;
     }
-    const std::uint32_t node = wordNode_[k];
+    const Step word = wordStep_[k];
+    const std::uint8_t tag = tagOf(word);
     for (std::size_t j = k; j < k + length; ++j) {
       Unit& u = units_[begin + j];
-      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode_[j]);
+      u.reading = phrase::defaultReading(static_cast<std::uint32_t>(u.entry), startNode[j]);
       u.flags = j == k ? Unit::kWordStart | Unit::kInWord : Unit::kInWord;
-      u.tag = phrase::tagOfNode(node);
+      u.tag = tag;
       if (!name && polyphone::choosesReadingOf(u.entry, true)) modelled_.push_back(begin + j);
     }
-    for (std::uint32_t s = phrase::settingBegin(node); s < phrase::settingBegin(node + 1); ++s) {
-      const std::uint16_t value = phrase::setting[s];
-      Unit& u = units_[begin + k + (value >> phrase::kSettingPositionShift)];
-      u.reading = value & phrase::kSettingReadingMask;
-      if (value & phrase::kSettingCapital) u.flags |= Unit::kCapital;
-    }
+    if (maySet(word)) setReadings(units_.data() + begin + k, nodeOf(word));
     k += length;
   }
 }

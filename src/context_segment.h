@@ -88,22 +88,26 @@ class ContextReading {
   void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
   template <class Trie>
+  void stepDown(std::size_t from, const Trie& trie);
+  template <class Trie>
   void cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie);
   std::string_view userReadingText(std::uint16_t reading) const;
 
   std::vector<Unit> units_;
   // The units whose character folds to one of several forms (foldTraditional's).
   std::vector<std::size_t> foldsInWords_;
-  // The cut of the run being read: for each character, the cost of the best way to the end of the
-  // run, the length of its first piece, the node of that piece (a word's, or the character's as a
-  // start, or 0), the character's start node and the node of the pair it begins (or 0). Kept for the
-  // next run.
+  // The first steps down the trie, by unit from where the cut begins: each character's start node,
+  // the steps to the pair and to the three characters it begins (or 0), and the units from which the
+  // next step is taken. Then the cut of the run being read: for each character, the cost of the best
+  // way to the end of the run, the length of its first piece and the step down the trie to the word
+  // that piece is (if two characters or more). Kept for the next text.
+  std::vector<std::uint32_t> startNode_;
+  std::vector<std::uint64_t> pairStep_;
+  std::vector<std::uint64_t> tripleStep_;
+  std::vector<std::size_t> stepFrom_;
   std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
-  std::vector<std::uint32_t> wordNode_;
-  std::vector<std::uint32_t> startNode_;
-  std::vector<std::uint32_t> pairNode_;
-  std::vector<std::size_t> pairStart_;  // the characters whose pair passes the filter
+  std::vector<std::uint64_t> wordStep_;
   // The units where a piece of the cut begins with a character that may begin a name, and those whose
   // reading the polyphone model chooses, in order.
   std::vector<std::size_t> nameStarts_;

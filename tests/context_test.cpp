@@ -412,6 +412,26 @@ TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
   EXPECT_EQ(visited, aloneWithSandhi);
 }
 
+// The caller's words divide the runs the cut reads: no word of the table reaches into one, from
+// before or after it, in a short text or in a long one (cut by the trie's layout for long texts).
+TEST(PinyinInContext, CutsNoWordOfTheTableAcrossTheCallersWords) {
+  UserWords words;
+  words.Add("江大", "jiàng dài");  // 长江, 大桥, 重庆 and 大学 are words of the table around them
+  words.Add("庆大", "qìng dài");
+  const ContextOptions withWords{.Words = &words};
+  const Lists line = PinyinInContext("长江大桥，重庆大学", toneArgs(), withWords);
+  ASSERT_EQ(line.size(), 8u);
+  const Lists fromWords{{"jiàng"}, {"dài"}, {"qìng"}, {"dài"}};
+  EXPECT_EQ((Lists{line[1], line[2], line[5], line[6]}), fromWords);
+  std::string text;
+  Lists lines;
+  while (text.size() < (256u << 10)) {
+    text += "长江大桥，重庆大学\n";
+    lines.insert(lines.end(), line.begin(), line.end());
+  }
+  EXPECT_EQ(PinyinInContext(text, toneArgs(), withWords), lines);
+}
+
 // The visits of the internal interface, collected, are the public conversions' lists.
 TEST(ForEachPinyinInContext, VisitsTheListsOfPinyinInContextAndPinyinOfName) {
   Args withFallback = toneArgs(true);

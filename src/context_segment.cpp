@@ -316,6 +316,11 @@ void setReadings(Unit* word, std::uint32_t node) {
 // as many as the processor has loads from memory in flight.
 constexpr std::size_t kPrefetchAhead = 16;
 
+// The units whose steps down the trie are taken at once: their buffers, 28 bytes a unit, stay small
+// however long a line is (a line of millions of characters would take more memory for them than for
+// its units).
+constexpr std::size_t kSteppedUnits = 1 << 14;
+
 // Makes room for n values in a buffer of the cut, which keeps what it holds beyond them: shrunk to
 // each run, it would fill its room anew for every longer run after a shorter one.
 template <class T>
@@ -340,22 +345,22 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
 // then looked up: which pairs pass the filter follows no pattern the processor could learn. So are the
 // pairs that may go on with the third character, then their steps to it.
 template <class Trie>
-void ContextReading::stepDown(std::size_t from, const Trie& trie) {
-  const std::size_t size = units_.size();
-  if (from >= size) return;
+void ContextReading::stepDown(std::size_t from, std::size_t to, const Trie& trie) {
+  stepBase_ = from;
+  const std::size_t size = to - from;
   atLeast(startNode_, size);
   atLeast(pairStep_, size);
   atLeast(tripleStep_, size);
   atLeast(stepFrom_, size);
-  const Unit* const units = units_.data();
+  const Unit* const units = units_.data() + from;
   const auto entryAt = [units](std::size_t k) { return static_cast<std::uint16_t>(units[k].entry); };
-  for (std::size_t k = from; k < size; ++k) {
+  for (std::size_t k = 0; k < size; ++k) {
     startNode_[k] = units[k].entry >= 0 ? phrase::startNode(entryAt(k)) : 0;
     pairStep_[k] = 0;
     tripleStep_[k] = 0;
   }
   std::size_t pairs = 0;
-  for (std::size_t k = from; k + 1 < size; ++k) {
+  for (std::size_t k = 0; k + 1 < size; ++k) {
     if (const std::size_t ahead = k + kPrefetchAhead; ahead + 1 < size) {
       trie.prefetchFilter(startNode_[ahead], entryAt(ahead + 1));
     }
@@ -385,12 +390,7 @@ void ContextReading::stepDown(std::size_t from, const Trie& trie) {
 void ContextReading::cut(std::size_t from, bool name) {
   nameStarts_.clear();
   modelled_.clear();
-  if (indexed_) {
-    stepDown(from, trieIndex());
-  } else {
-    stepDown(from, TableTrie());
-  }
-  std::size_t i = from;
+  std::size_t i = from, steppedEnd = from;
   while (i < units_.size()) {
     if (units_[i].entry < 0) {
       ++i;
@@ -398,9 +398,36 @@ void ContextReading::cut(std::size_t from, bool name) {
     }
     const std::size_t begin = i;
     while (i < units_.size() && units_[i].entry >= 0) ++i;
+    if (begin >= steppedEnd) steppedEnd = stepWindow(begin, i);
+    stepped_ = i <= steppedEnd;
     readRunAroundUserWords(begin, i, name);
   }
   if (!name) markNamesInText(units_, nameStarts_);
+}
+
+// Steps down the trie from the runs of the units from `begin` (where the run [begin, runEnd) begins)
+// up to the end of the last run within kSteppedUnits of it, and returns where they end. A run longer
+// than that is not stepped beforehand: only its start nodes are found, from `begin` on, and begin is
+// returned.
+std::size_t ContextReading::stepWindow(std::size_t begin, std::size_t runEnd) {
+  if (runEnd - begin > kSteppedUnits) {
+    stepBase_ = begin;
+    atLeast(startNode_, runEnd - begin);
+    for (std::size_t k = begin; k < runEnd; ++k) {
+      startNode_[k - begin] = phrase::startNode(static_cast<std::uint32_t>(units_[k].entry));
+    }
+    return begin;
+  }
+  std::size_t end = std::min(units_.size(), begin + kSteppedUnits);
+  if (end < units_.size() && units_[end].entry >= 0) {
+    while (units_[end - 1].entry >= 0) --end;  // to the start of the run it falls in, past runEnd
+  }
+  if (indexed_) {
+    stepDown(begin, end, trieIndex());
+  } else {
+    stepDown(begin, end, TableTrie());
+  }
+  return end;
 }
 
 // The cut of least cost, found from the end of the run back: a character's cost is the cheapest of
@@ -411,7 +438,22 @@ template <class Trie>
 void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie) {
   const std::size_t n = end - begin;
   const Unit* const run = units_.data() + begin;
-  const std::uint32_t* const startNode = startNode_.data() + begin;
+  const std::size_t stepAt = begin - stepBase_;
+  const std::uint32_t* const startNode = startNode_.data() + stepAt;
+  const auto entryAt = [run](std::size_t k) { return static_cast<std::uint16_t>(run[k].entry); };
+  // The steps to the pair and to the three characters that unit k begins: stepDown's, or taken here
+  // in a run too long to step beforehand.
+  const auto pairAt = [&](std::size_t k) -> Step {
+    if (k + 1 >= n) return 0;
+    if (stepped_) return pairStep_[stepAt + k];
+    const std::uint32_t start = startNode[k];
+    return start != 0 && trie.mayHavePair(start, entryAt(k + 1)) ? trie.pairOf(start, entryAt(k + 1)) : 0;
+  };
+  const auto tripleAt = [&](std::size_t k, Step pair) -> Step {
+    if (k + 2 >= n) return 0;
+    if (stepped_) return tripleStep_[stepAt + k];
+    return goesOn(pair) ? trie.childOf(pair, entryAt(k + 2)) : 0;
+  };
   atLeast(cost_, n + 1);
   atLeast(choice_, n);
   atLeast(wordStep_, n);
@@ -432,9 +474,9 @@ void ContextReading::cutRun(std::size_t begin, std::size_t end, bool name, const
         }
       }
     };
-    if (const Step pair = k + 1 < n ? pairStep_[begin + k] : 0; pair != 0) {
+    if (const Step pair = pairAt(k); pair != 0) {
       consider(pair, 2);
-      Step step = k + 2 < n ? tripleStep_[begin + k] : 0;
+      Step step = tripleAt(k, pair);
       for (std::size_t length = 3; step != 0;) {
         consider(step, length);
         if (!goesOn(step) || ++length > phrase::kMaxWordLength || k + length > n) break;

@@ -87,8 +87,9 @@ class ContextReading {
  private:
   void readRunAroundUserWords(std::size_t begin, std::size_t end, bool name);
   void readRun(std::size_t begin, std::size_t end, bool name);
+  std::size_t stepWindow(std::size_t begin, std::size_t runEnd);
   template <class Trie>
-  void stepDown(std::size_t from, const Trie& trie);
+  void stepDown(std::size_t from, std::size_t to, const Trie& trie);
   template <class Trie>
   void cutRun(std::size_t begin, std::size_t end, bool name, const Trie& trie);
   std::string_view userReadingText(std::uint16_t reading) const;
@@ -96,15 +97,17 @@ class ContextReading {
   std::vector<Unit> units_;
   // The units whose character folds to one of several forms (foldTraditional's).
   std::vector<std::size_t> foldsInWords_;
-  // The first steps down the trie, by unit from where the cut begins: each character's start node,
-  // the steps to the pair and to the three characters it begins (or 0), and the units from which the
-  // next step is taken. Then the cut of the run being read: for each character, the cost of the best
+  // The first steps down the trie, by unit from stepBase_, for a window of runs: each character's
+  // start node, the steps to the pair and to the three characters it begins (or 0), and the units from
+  // which the next step is taken. Then the cut of the run being read: for each character, the cost of the best
   // way to the end of the run, the length of its first piece and the step down the trie to the word
   // that piece is (if two characters or more). Kept for the next text.
   std::vector<std::uint32_t> startNode_;
   std::vector<std::uint64_t> pairStep_;
   std::vector<std::uint64_t> tripleStep_;
   std::vector<std::size_t> stepFrom_;
+  std::size_t stepBase_ = 0;  // the unit the steps are counted from
+  bool stepped_ = false;      // the run being cut was stepped beforehand (a run too long is not)
   std::vector<std::uint32_t> cost_;
   std::vector<std::uint8_t> choice_;
   std::vector<std::uint64_t> wordStep_;

@@ -87,12 +87,19 @@ TEST(PinyinInContext, ReadsAPolyphoneByItsContext) {
 }
 
 TEST(PinyinInContext, ReadsAMegabyteRunOfCharactersWithoutPunctuation) {
-  // The cut is found in one pass from the end of the run back, without recursion.
+  // The cut is found in one pass from the end of the run back, without recursion; a run this long
+  // takes its steps down the trie as it is cut, and reads as a short run of the same words does.
+  const std::string period = "银行行长重庆长城还是";
+  const Lists short3 = PinyinInContext(period + period + period, toneArgs(), {.ToneSandhi = true});
+  const Lists middle(short3.begin() + 10, short3.begin() + 20);
   std::string text;
-  while (text.size() < (1u << 20)) text += "银行行长重庆长城还是";
+  while (text.size() < (1u << 20)) text += period;
   const Lists lists = PinyinInContext(text, toneArgs(), {.ToneSandhi = true});
   ASSERT_EQ(lists.size(), text.size() / 3);
   EXPECT_EQ(joined(Lists(lists.begin(), lists.begin() + 10)), "yín háng háng zhǎng chóng qìng cháng chéng hái shi");
+  for (std::size_t at = 10; at + 20 <= lists.size(); at += 10) {
+    ASSERT_EQ(Lists(lists.begin() + at, lists.begin() + at + 10), middle) << at;
+  }
 }
 
 TEST(PinyinInContext, ReadsAClassifierAfterANumeral) {

@@ -54,31 +54,17 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
 // form it may hold (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
   indexed_ = std::max(text.size(), wholeTextBytes) >= kIndexedBytes;
-  // The units are written through a pointer of the loop's own, with room made beforehand: through
-  // push_back, each store to a unit might change the vector, whose end is then loaded anew for each.
-  // Room for a unit every three bytes, as Chinese text takes, is made at once; more where runs of
-  // ASCII and other shorter characters need it.
-  if (units_.size() < text.size() / 3 + 1) units_.resize(text.size() / 3 + 1);
-  Unit* out = units_.data();
-  Unit* limit = out + units_.size();
-  const auto makeRoom = [&](std::size_t n) {
-    if (static_cast<std::size_t>(limit - out) >= n) return;
-    const auto written = static_cast<std::size_t>(out - units_.data());
-    units_.resize(std::max(2 * units_.size(), written + n));
-    out = units_.data() + written;
-    limit = units_.data() + units_.size();
-  };
+  units_.clear();
+  units_.reserve(text.size() / 3 + 1);
   std::ptrdiff_t traditionalLead = 0;
   for (std::size_t i = 0; i < text.size();) {
     // Letters, digits, spaces and line breaks, most of some texts, have no entry (the dictionary's
-    // characters are all beyond ASCII): no decoding and no lookup for them, a run at a time.
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      const std::size_t runEnd = utf8::asciiRunEnd(text, i);
-      makeRoom(runEnd - i);
-      for (; i < runEnd; ++i) *out++ = {i, static_cast<unsigned char>(text[i]), -1, 0, 1, 0};
+    // characters are all beyond ASCII): no decoding and no lookup for them.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      units_.push_back({i, byte, -1, 0, 1, 0});
+      ++i;
       continue;
     }
-    makeRoom(1);
     const utf8::Decoded d = decodeAt(text, i);
     // 1 for a character that folds to one form, -1 for one of the simplified form only; one of
     // several forms counts where it folds to another form first (於 于), not where it stays itself
@@ -86,10 +72,9 @@ void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
     const traditional::Kind kind = traditional::kindOf(d.codePoint);
     traditionalLead += (kind >> 1) - (kind & 1);
     if (kind == traditional::kFoldsInWords) traditionalLead += traditional::foldedForm(d.codePoint) != d.codePoint;
-    *out++ = {i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0};
+    units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
     i += d.width;
   }
-  units_.resize(static_cast<std::size_t>(out - units_.data()));
   if (traditionalLead > 0) foldTraditional(units_, foldsInWords_);
 }
 

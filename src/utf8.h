@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,19 +25,6 @@ inline std::size_t leadByteCount(std::string_view s) {
   std::size_t count = 0;
   for (const char c : s) count += !isContinuation(static_cast<unsigned char>(c));
   return count;
-}
-
-// The end of the run of ASCII bytes that begins at s[i]: the first byte from i on that is not
-// ASCII, or s.size(). Eight bytes are tested at a time.
-inline std::size_t asciiRunEnd(std::string_view s, std::size_t i) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if ((word & kHighBits) != 0) break;
-  }
-  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-  return i;
 }
 
 // The range the second byte of a sequence must fall in, given its lead byte; this is what rules out

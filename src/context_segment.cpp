@@ -48,33 +48,91 @@ ContextReading::ContextReading(std::string_view text, const UserWords* words)
   reset(text);
 }
 
+namespace {
+
+// What decoding asks of a character: its entry in the character dictionary (or -1) and its kind of
+// form.
+struct CharFacts {
+  std::int32_t entry;
+  traditional::Kind kind;
+};
+
+// The facts of a character straight from the tables: for a short text.
+struct TableChars {
+  static CharFacts factsOf(std::int32_t codePoint) {
+    return {dict::entryOf(codePoint), traditional::kindOf(codePoint)};
+  }
+};
+
+// The facts of each character from traditional::kFirst to kLimit, the blocks of nearly every Chinese
+// character in use, a word each: one load where the tables take three and a count of bits, for the
+// text long enough to repay making it (TrieIndex's), when such a text is first decoded (some 28,000
+// lookups). Each word holds the entry + 1 (0 for none; entries are counted in 16 bits) and the kind
+// above it.
+class CharIndex {
+ public:
+  CharIndex() : words_(traditional::kLimit - traditional::kFirst) {
+    for (std::int32_t c = traditional::kFirst; c < traditional::kLimit; ++c) {
+      words_[c - traditional::kFirst] = static_cast<std::uint16_t>(dict::entryOf(c) + 1) |
+                                        std::uint32_t{traditional::kindOf(c)} << kKindShift;
+    }
+  }
+  CharFacts factsOf(std::int32_t codePoint) const {
+    const auto at = static_cast<std::uint32_t>(codePoint - traditional::kFirst);
+    if (at >= words_.size()) return TableChars::factsOf(codePoint);
+    const std::uint32_t word = words_[at];
+    return {static_cast<std::int32_t>(word & 0xFFFF) - 1, static_cast<traditional::Kind>(word >> kKindShift)};
+  }
+
+ private:
+  static constexpr int kKindShift = 16;
+  std::vector<std::uint32_t> words_;
+};
+
+const CharIndex& charIndex() {
+  static const CharIndex index;
+  return index;
+}
+
+// Decodes the text into units, and gives how far its characters of the traditional form outnumber
+// those of the simplified form only: 1 for a character that folds to one form, -1 for one of the
+// simplified form only; one of several forms counts where it folds to another form first (於 于), not
+// where it stays itself but in some words (份, but 份子 分子).
+template <class Chars>
+std::ptrdiff_t decodeUnits(std::string_view text, std::vector<Unit>& units, const Chars& chars) {
+  units.clear();
+  units.reserve(text.size() / 3 + 1);
+  std::ptrdiff_t traditionalLead = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    // Letters, digits, spaces and line breaks, most of some texts, have no entry (the dictionary's
+    // characters are all beyond ASCII): no decoding and no lookup for them.
+    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+      units.push_back({i, byte, -1, 0, 1, 0});
+      ++i;
+      continue;
+    }
+    const utf8::Decoded d = decodeAt(text, i);
+    const CharFacts facts = chars.factsOf(d.codePoint);
+    traditionalLead += (facts.kind >> 1) - (facts.kind & 1);
+    if (facts.kind == traditional::kFoldsInWords) {
+      traditionalLead += traditional::foldedForm(d.codePoint) != d.codePoint;
+    }
+    units.push_back({i, d.codePoint, facts.entry, 0, d.width, 0});
+    i += d.width;
+  }
+  return traditionalLead;
+}
+
+}  // namespace
+
 // As the text is decoded, its characters that fold to another form (們 们, 於 于) are counted against
 // those of the simplified form only: more of the first tell traditional text, whose characters are
 // then folded. Text in simplified characters is read as written, with the few of the traditional
 // form it may hold (閤 gé in a place's name).
 void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
   indexed_ = std::max(text.size(), wholeTextBytes) >= kIndexedBytes;
-  units_.clear();
-  units_.reserve(text.size() / 3 + 1);
-  std::ptrdiff_t traditionalLead = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    // Letters, digits, spaces and line breaks, most of some texts, have no entry (the dictionary's
-    // characters are all beyond ASCII): no decoding and no lookup for them.
-    if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
-      units_.push_back({i, byte, -1, 0, 1, 0});
-      ++i;
-      continue;
-    }
-    const utf8::Decoded d = decodeAt(text, i);
-    // 1 for a character that folds to one form, -1 for one of the simplified form only; one of
-    // several forms counts where it folds to another form first (於 于), not where it stays itself
-    // but in some words (份, but 份子 分子).
-    const traditional::Kind kind = traditional::kindOf(d.codePoint);
-    traditionalLead += (kind >> 1) - (kind & 1);
-    if (kind == traditional::kFoldsInWords) traditionalLead += traditional::foldedForm(d.codePoint) != d.codePoint;
-    units_.push_back({i, d.codePoint, dict::entryOf(d.codePoint), 0, d.width, 0});
-    i += d.width;
-  }
+  const std::ptrdiff_t traditionalLead =
+      indexed_ ? decodeUnits(text, units_, charIndex()) : decodeUnits(text, units_, TableChars());
   if (traditionalLead > 0) foldTraditional(units_, foldsInWords_);
 }
 

@@ -419,6 +419,23 @@ TEST(PinyinInContext, ReadsEachLineOfALongTextAsItReadsAlone) {
   EXPECT_EQ(visited, aloneWithSandhi);
 }
 
+// A long text is decoded by a table of its own (the facts of each character of the common blocks):
+// text in traditional characters, with characters of several forms (乾, 著), some beyond those blocks
+// (𠀀, 〇) and invalid bytes, reads in a long text as each of its lines alone.
+TEST(PinyinInContext, ReadsTraditionalLinesOfALongTextAsAlone) {
+  const std::string lines[] = {"我們的頭髮乾淨了。", "乾隆皇帝著名的書，於是份子們都來了", "a中\xFF國 𠀀x二〇〇九年，隻"};
+  std::string text;
+  Lists alone;
+  for (std::size_t i = 0; text.size() < (256u << 10); ++i) {
+    const std::string line = lines[i % std::size(lines)] + "\n";
+    text += line;
+    const Lists read = PinyinInContext(line, toneArgs());
+    alone.insert(alone.end(), read.begin(), read.end());
+  }
+  EXPECT_EQ(PinyinInContext(text, toneArgs()), alone);
+  EXPECT_EQ(PinyinInContext(lines[0], toneArgs()), PinyinInContext("我们的头发干净了。", toneArgs()));
+}
+
 // The caller's words divide the runs the cut reads: no word of the table reaches into one, from
 // before or after it, in a short text or in a long one (cut by the trie's layout for long texts).
 TEST(PinyinInContext, CutsNoWordOfTheTableAcrossTheCallersWords) {

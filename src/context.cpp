@@ -104,10 +104,6 @@ void appendReadingLists(ContextReading& reading, const Args& a, std::vector<std:
   visitReadings(reading, a, collect, commonReadings);
 }
 
-// The buffers of a reading kept between calls, after a block of at most this many units: a long
-// text read block by block keeps them too.
-constexpr std::size_t kKeptUnits = 64 << 10;
-
 ContextReading& readInContext(ContextReading& reading, ContextOptions o) {
   reading.read();
   if (o.ToneSandhi) reading.applyToneSandhi();
@@ -146,7 +142,7 @@ void readInContextByBlocksKept(std::string_view s, ContextOptions o, Use&& use) 
   keptInUse = true;
   struct Release {
     ~Release() {
-      if (kept.units().capacity() > kKeptUnits) kept = ContextReading();
+      kept.releaseIfLarge();
       keptInUse = false;
     }
   } release;

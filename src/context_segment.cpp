@@ -136,6 +136,15 @@ void ContextReading::reset(std::string_view text, std::size_t wholeTextBytes) {
   if (traditionalLead > 0) foldTraditional(units_, foldsInWords_);
 }
 
+void ContextReading::releaseIfLarge() {
+  // The units of a block of 4 KB are some 1,400; many more come of a line without breaks.
+  constexpr std::size_t kKeptUnits = 64 << 10;
+  if (units_.capacity() <= kKeptUnits) return;
+  const UserWords::Data* const words = words_;
+  *this = ContextReading();
+  words_ = words;
+}
+
 void ContextReading::read(std::size_t from, bool name) {
   cut(from, name);
   if (name) return;
@@ -397,7 +406,7 @@ void ContextReading::readRun(std::size_t begin, std::size_t end, bool name) {
 }
 
 // The first steps down the trie from each character, to the pair it begins and then to the third
-// character, are taken beforehand for all the runs at once, in passes of their own: those steps do not
+// character, are taken beforehand for a window of runs at once, in passes of their own: those steps do not
 // depend on one another, so the processor overlaps their reads of the trie, and each lookup asks the
 // cache for one some way ahead of it. The pairs that may begin a word are listed without a branch,
 // then looked up: which pairs pass the filter follows no pattern the processor could learn. So are the

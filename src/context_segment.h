@@ -65,6 +65,9 @@ class ContextReading {
   // Decodes another text in place of the one before, keeping the buffers (and the words). A block of
   // a longer text gives the whole text's size: a long text is cut by a layout of the trie made for it.
   void reset(std::string_view text, std::size_t wholeTextBytes = 0);
+  // Gives back the buffers if a long line made them large, keeping the words: for a reading kept
+  // from call to call, whose buffers a text read block by block keeps small.
+  void releaseIfLarge();
 
   // Reads the characters from unit `from` on, each run of characters with entries cut into words.
   // The units before `from` keep the readings set on them. A name is read without the neutral

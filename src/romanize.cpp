@@ -669,10 +669,6 @@ std::size_t blockEnd(std::string_view s) {
   return s.size();
 }
 
-// The reading of Romanize is kept from call to call after texts no longer than this: what it keeps
-// then is small.
-constexpr std::size_t kKeptBytes = 64 << 10;
-
 // Appends the romanized text to out with reading's buffers; whether the text has a character with
 // an entry.
 bool romanizeInto(ContextReading& reading, std::string_view text, const RomanizeOptions& o, std::string& out) {
@@ -708,7 +704,7 @@ std::string Romanize(std::string_view text, RomanizeOptions o) {
     // call to call, unless a long text without line breaks made them large.
     thread_local ContextReading kept;
     anyEntry = romanizeInto(kept, text, o, out);
-    if (text.size() > kKeptBytes) kept = ContextReading();
+    kept.releaseIfLarge();
   }
   if (!anyEntry) {
     out.clear();

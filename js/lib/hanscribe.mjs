@@ -492,8 +492,8 @@ export function convertTones(pinyin, tones) {
   // Most calls are short strings, for which the checks below would cost a good part of the call:
   // those that pass them, the same checks in a few loads.
   if (toneConverter !== null && wasm !== null && typeof pinyin === 'string' && pinyin.length <= maxTextLength) {
-    const form = tones === 'marks' ? 0 : tones === 'digits' ? 1 : tones === 'none' ? 2 : -1;
-    if (form >= 0) return toneConverter.convert(pinyin, form);
+    const form = toneForms.indexOf(tones);
+    if (form >= 0 && form !== zhuyinForm) return toneConverter.convert(pinyin, form);
   }
   checkReady('convertTones');
   checkText('convertTones', pinyin, 'pinyin');
